@@ -98,7 +98,8 @@ void iso_projection_matrix(float (&m)[16]) {
 void apply_particle_renderer_data(RendererIso& renderer, const ParticleSystemData& data) {
     const RukObject& source = data.source ? *data.source : RukObject::shared_null;
     const RukObject& bias = source.child("depth_bias");
-    renderer.depth_offset.x = bias.get_number_or(0.0);
+    const double b = bias.get_number_or(0.0);
+    renderer.depth_offset = {b, 0.0, b};
     if (source.child("unlit").get_bool_or(false)) renderer.tag |= 1;
 }
 

@@ -7,6 +7,8 @@
 
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "game/view/battlescene/TacticsTest.h"
 #include "game/view/particles/GameParticleScripts.h"
 #include "tests/engine/particles/ParticleWorld.h"
 
@@ -170,6 +172,45 @@ TEST(GameParticleScripts, TheFactoryMakesEachScriptByItsExactName) {
         }
         ASSERT_EQ(s->scripts.size(), 1u) << c.key;
         EXPECT_EQ(typeid(*s->scripts[0]), *c.made) << c.key;
+    }
+}
+
+// The battle's particles (and the tools that borrow its drawing) sort by their definition's depth
+// bias along both ground axes, as every other iso depth offset does; "unlit" keeps them from the
+// light.
+TEST(IsoParticleDrawing, TheDefinitionsDepthBiasAndUnlitReachBothKindsOfRenderer) {
+    ParticleWorld world{R"(
+together { movieclip A speed 0 particle_lifetime 100 update_mode locked depth_bias 0.5 unlit true }
+apart { movieclip None speed 0 particle_lifetime 100 update_mode locked render_mode separate depth_bias -0.25 }
+plain { movieclip A speed 0 particle_lifetime 100 update_mode locked depth_bias "high" }
+)"};
+    battlescene::install_iso_particle_drawing(*world.core, world.scene);
+    struct Case {
+        const char* name;
+        double bias;
+        bool unlit;
+    };
+    for (const Case& c : {Case{"together", 0.5, true}, Case{"apart", -0.25, false}, Case{"plain", 0.0, false}}) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* s = world.system(c.name);
+        ASSERT_NE(s, nullptr);
+        s->emit({1, 0, 1}, {0, 0, 0}, 1, 0.0f, {0, 0, 0}, {1, 1, 1});
+        world.step(2);
+        std::vector<RendererIso*> drawn;
+        if (std::string(c.name) == "apart") {
+            for (Particle& p : s->particles)
+                if (p.live() && p.display != nullptr) drawn.push_back(dynamic_cast<RendererIso*>(static_cast<Renderer*>(p.display)));
+        } else {
+            drawn.push_back(dynamic_cast<RendererIso*>(s->renderer));
+        }
+        ASSERT_FALSE(drawn.empty());
+        for (RendererIso* r : drawn) {
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->depth_offset.x, c.bias);
+            EXPECT_EQ(r->depth_offset.y, 0.0);
+            EXPECT_EQ(r->depth_offset.z, c.bias);
+            EXPECT_EQ((r->tag & 1) != 0, c.unlit);
+        }
     }
 }
 
