@@ -316,7 +316,8 @@ void ParticleTest::crowd_with_cats() {
         Entity* e = s->create_entity();
         auto* r = s->AddComponent<RendererIso>(e, std::string("CatTest"));
         if (r == nullptr) continue;
-        s->AddComponent<cats::CatParts>(e, nullptr, std::string(), false);
+        // A crowd of strangers: each cat its own random looks.
+        if (auto* parts = s->AddComponent<cats::CatParts>(e)) parts->init_default(std::string());
         if (auto* shadow = s->AddComponent<battlefield::Shadow>(e, std::string("DefaultShadow")))
             if (shadow->shadow_renderer != nullptr) shadow->shadow_renderer->stop();
         r->set_layer(25);

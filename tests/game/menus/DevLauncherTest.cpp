@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -735,6 +736,7 @@ std::vector<std::pair<Component*, uint64_t>> systems_of(const particles::Particl
 // wind reach the emitter and the core every frame; "zip around" circles it; R reloads; C puts
 // ten cats on ten cells, and again ten others.
 TEST(DevLauncherParticles, TheThreeDEditorShowsItsChoiceAndItsKeysReloadAndCrowdIt) {
+    DemoCatContent content;
     Launcher l;
     ASSERT_NE(l.launcher, nullptr);
     l.click("particletest");
@@ -810,6 +812,14 @@ TEST(DevLauncherParticles, TheThreeDEditorShowsItsChoiceAndItsKeysReloadAndCrowd
     const auto first = crowd();
     EXPECT_EQ(first.first, 10);
     EXPECT_EQ(first.second.size(), 10u) << "no two cats share a cell";
+    {
+        std::set<std::tuple<int32_t, int32_t, std::string>> looks;
+        ComponentListRef<cats::CatParts> cats = e->GetSceneComponents<cats::CatParts>();
+        for (uint32_t i = 0; i < cats.size(); ++i)
+            if (cats[i] != nullptr && !cats[i]->destroyed && !cats[i]->entity->being_destroyed)
+                looks.insert({cats[i]->visuals.texture, cats[i]->visuals.palette, cats[i]->visuals.voice});
+        EXPECT_GT(looks.size(), 1u) << "each cat of the crowd has looks of its own";
+    }
     l.director->update();
     press_in(*e, *keys, particles::ParticleTest::kScancodeC);
     l.director->update();
