@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -153,6 +154,11 @@ void SingingCatTest::init() {
                     label.push_back(static_cast<char16_t>(*c));
                 panel->register_button(name, label, [this, i, s = std::string(suffix)] { press(i, s); });
             }
+    // A data folder without the alley's song starts the test on its first song, not on silence.
+    if (auto info = get_ruk_or_leave_out("audio/music/music_info.ruk", "content")) {
+        const std::vector<std::string> songs = singing_test_keys(info->object);
+        if (!songs.empty() && std::find(songs.begin(), songs.end(), song_name) == songs.end()) song_name = songs.front();
+    }
     init_imgui();
 }
 

@@ -39,11 +39,11 @@ public:
     MenuPanel* panel = nullptr;
     QuilsicController* music = nullptr;
     std::vector<CatParts*> cats;
-    std::string song_name = "main_menu";
+    std::string song_name = "alley";
     std::string track_name = "map";
     std::string filter_name = "None";
-    float filter_frequency = 800.0f;
-    float filter_one_over_q = 0.707f;
+    float filter_frequency = 1500.0f;
+    float filter_one_over_q = 0.2f;
     bool show_window = true;
     bool reroll_disabled = false;
 };

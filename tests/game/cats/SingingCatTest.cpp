@@ -137,6 +137,14 @@ TEST_F(SingingCats, NoScoreOrNoSingingKeepsTheCatSilentAndForgetsItsTrack) {
 // The developer scene: its start buttons switch a cat's singing on and off, two cats started
 // together sing different tracks, and the filter choice reaches the music, fading it out when
 // switched off.
+// The test starts on the alley's song; a data folder without one starts it on its first song.
+TEST_F(SingingCats, WithoutTheAlleysSongTheTestStartsOnTheFirstSong) {
+    write("audio/music/music_info.ruk", "lab: { map: lab.ogg }\nrain: { map: rain.ogg }\n");
+    SingingCatTest* test = scene->AddComponent<SingingCatTest>(scene->create_entity());
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(test->song_name, "lab");
+}
+
 TEST_F(SingingCats, TheTestSceneStartsCatsOnTheirOwnTracksAndSetsTheMusicFilter) {
     auto* music = scene->AddComponent<QuilsicController>(scene->create_entity());
     ASSERT_NE(music, nullptr);
