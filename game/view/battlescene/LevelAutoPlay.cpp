@@ -71,15 +71,30 @@ TurnControl* turns_of(Scene* scene) {
 }
 
 // What the director's campaign keeps between battles and automatic play wants gone: the cats'
-// carried wounds, and the allies, followers and weathers of the last one.
-void settle_after_battle(Director& director) {
+// carried wounds, and the allies, followers and weathers of the last one. Played from a campaign's
+// battle, the run's companions, followers, reserve, tokens and next-fight effects go too, or each
+// battle of the play would fight beside them and skew what the play measures. A replay keeps the
+// run's lists.
+void settle_after_battle(Director& director, bool whole_run) {
     if (PlayedBattleServices* played = played_battle_services(director); played && &battle_services(director) == played)
         for (cats::CatData& cat : played->team_cats) cat.ResetCarriedBattleState();
     AdventureState& adventure = battle_services(director).adventure;
     adventure.followers.clear();
     adventure.extra_cats.clear();
     adventure.weathers.clear();
-    if (director::QuilDirector* campaign = director::QuilDirector::live(director)) campaign->weathers.clear();
+    if (whole_run) {
+        adventure.familiars.clear();
+        adventure.battle_modifiers.clear();
+    }
+    director::QuilDirector* campaign = director::QuilDirector::live(director);
+    if (campaign == nullptr) return;
+    campaign->weathers.clear();
+    if (!whole_run) return;
+    campaign->companions.clear();
+    campaign->pending_spawns.clear();
+    campaign->reserve.clear();
+    campaign->adventure_tokens.clear();
+    campaign->next_fight_effects.clear();
 }
 
 // Up to ten weathers drawn from the weather table into the next battle.
@@ -340,7 +355,7 @@ void LevelAutoPlay::StartNextBattle() {
     if (runs_per_level < 0) level = random_pick(levels, thread_visual_random);
     Director& d = *director;
     d.DestroyScene("Battle");
-    settle_after_battle(d);
+    settle_after_battle(d, true);
     {
         std::ofstream out(user_file(kReplayFile), std::ios::binary | std::ios::trunc);
         out << level << "\n" << runs_per_level << "\n" << (cats::fuzz_testing() ? 1 : 0) << "\n"
@@ -394,7 +409,7 @@ void LevelAutoPlay_Kaiju::StartNextBattle() {
     level = random_pick(levels, thread_visual_random);
     Director& d = *director;
     d.DestroyScene("Battle");
-    settle_after_battle(d);
+    settle_after_battle(d, true);
     // No team of cats comes into the kaiju's fight.
     battle_services(d).adventure.suppress_team_once = true;
     battle_scene = d.CreateScene("Battle");
@@ -488,7 +503,7 @@ bool LevelAutoPlay::ReplayTest(Director& director, std::string name, bool fast, 
     }
     if (fast) speed_up();
     director.DestroyScene("Battle");
-    settle_after_battle(director);
+    settle_after_battle(director, false);
     thread_random = info.rules;
     thread_visual_random = info.visual;
     cats::set_fuzz_testing(director.context, info.fuzz != 0);

@@ -280,6 +280,27 @@ TEST_F(LevelAutoPlayTest, ALostBattleIsRowedWithEveryFallenCatAndTheNextBattleBe
     EXPECT_NE(d.GetLiveScene("Battle"), first) << "the next battle was set up";
 }
 
+// Allies and battle-wide effects a battle was given (as a campaign's battle gives its run's
+// companions and next-fight effects) do not come along into the play's next battle.
+TEST_F(LevelAutoPlayTest, TheNextBattleOfThePlayTakesNoAllyOrEffectOfTheLastOne) {
+    LevelAutoPlay* play = start("levels/alley/easy/alley.lvl", 3);
+    ASSERT_NE(play, nullptr);
+    stepper.step(1);
+    Scene* first = d.GetLiveScene("Battle");
+    auto* lvl = first ? static_cast<Level*>(first->first_of_type(Level::kTypeId)) : nullptr;
+    ASSERT_NE(lvl, nullptr);
+    AdventureState& adventure = battle_services(d).adventure;
+    adventure.familiars.push_back(FamiliarRecord{.name = "Crow", .health = 5});
+    adventure.battle_modifiers.push_back({.name = "Haste", .data = RukObject::load_from_text("Haste { amount 2 }"), .battles_left = 3});
+    for (auto& handle : lvl->player_team)
+        if (characters::Character* c = handle.get()) c->Die(false, nullptr, false);
+    lvl->defeat = true;
+    stepper.step(2);
+    ASSERT_NE(d.GetLiveScene("Battle"), first) << "the next battle was set up";
+    EXPECT_TRUE(battle_services(d).adventure.familiars.empty());
+    EXPECT_TRUE(battle_services(d).adventure.battle_modifiers.empty());
+}
+
 // A director with no team of its own plays with the data's developer team, under the weathers
 // the play rolled from the state its replay file records (ten tries, each less likely), not the
 // chapter's.
