@@ -227,9 +227,11 @@ FishingMouth FishingCat::GetMouthAttachPoint() const {
     if (cat_parts != nullptr && !cat_parts->slots[cats::kSlotMouth].clips.empty())
         if (const swf::DisplayObject* clip = cat_parts->slots[cats::kSlotMouth].clips.front().clip)
             mouth = clip->concatenatedMatrix();
+    // The catch is drawn as it is placed here, so it follows the cat as drawn between two steps.
+    const double fraction = director != nullptr ? director->interpolation : 1.0;
     auto at_mouth = [&](Vec2D p) {
         const Vec2D in_head{mouth.a * p.x + mouth.c * p.y + mouth.tx, mouth.b * p.x + mouth.d * p.y + mouth.ty};
-        return renderer->local_to_world(in_head, head_child);
+        return renderer->local_to_world(in_head, head_child, fraction);
     };
     const Vec2D o = at_mouth({0.0, 0.0});
     const Vec2D ax = at_mouth({1.0, 0.0}) - o;

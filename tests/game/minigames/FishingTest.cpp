@@ -19,6 +19,7 @@
 #include "engine/UtilComponents/Collision/SwfColliders.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/minigames/Fishing.h"
+#include "rendering/support/GlTestContext.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "tests/game/support/DrawnDemoArt.h"
@@ -254,6 +255,35 @@ TEST(FishingMinigame, AHeldFishHangsAtTheMouthAsThePartsPlaceIt) {
         const double turn = (fish->transform->rotation - held->angle_offset - c.rotation) * M_PI / 180.0;
         EXPECT_NEAR(std::cos(turn), 1.0, 1e-6) << label << ": turned " << fish->transform->rotation - held->angle_offset;
     }
+}
+
+// Between two fixed steps the cat is drawn part of the way from its last place and turn to its
+// new ones; its catch is drawn at the mouth of the cat as drawn. A quarter of the way from 1.5 units
+// left, 0.5 down and turned 40 degrees less, the cat stands 1.125 left and 0.375 down, turned 30
+// degrees less, and so does the mouth about it.
+TEST(FishingMinigame, AHeldFishIsDrawnAtTheMouthOfTheCatAsDrawnBetweenSteps) {
+    test::GlTestContext::get();
+    Pool p;
+    FishingFish_Small* fish = p.swim_onto_a_fish();
+    ASSERT_NE(fish->entity->GetComponent<AttachedFish>(), nullptr);
+    Transform& t = *p.cat->transform;
+    t.previous_position = {t.position.x - 1.5, t.position.y - 0.5, t.position.z};
+    t.previous_rotation = t.rotation - 40.0;
+    t.previous_scale = t.scale;
+    t.previous_flip = t.flip;
+    const Vec2D cat{t.position.x, t.position.y};
+    auto drawn_at = [&](double fraction) {
+        test::render_scene(64, 64, [&] { p.director->render(1.0 / 60.0, fraction); });
+        return std::pair<Vec2D, double>{{fish->transform->position.x, fish->transform->position.y}, fish->transform->rotation};
+    };
+    const auto [end, end_turn] = drawn_at(1.0);
+    const auto [quarter, quarter_turn] = drawn_at(0.25);
+    const double r = -30.0 * M_PI / 180.0;
+    const Vec2D arm{end.x - cat.x, end.y - cat.y};
+    const Vec2D turned{arm.x * std::cos(r) - arm.y * std::sin(r), arm.x * std::sin(r) + arm.y * std::cos(r)};
+    EXPECT_NEAR(quarter.x, cat.x - 1.125 + turned.x, 1e-4);
+    EXPECT_NEAR(quarter.y, cat.y - 0.375 + turned.y, 1e-4);
+    EXPECT_NEAR(std::cos((quarter_turn - (end_turn - 30.0)) * M_PI / 180.0), 1.0, 1e-6) << quarter_turn << " after " << end_turn;
 }
 
 TEST(FishingMinigame, AJellyfishStingStunsTheCatDropsItsCatchAndDartsAway) {
