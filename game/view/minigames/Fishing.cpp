@@ -203,8 +203,11 @@ FishingMouth FishingCat::GetMouthAttachPoint() const {
     swf::DisplayObject* root = renderer != nullptr ? renderer->display : nullptr;
     if (root == nullptr) return out;
     swf::DisplayObject* head = nullptr;
+    // A nested walk's stop ends only the innermost container's loop: the outer loops go on, so a
+    // later "head..." object must not replace the first.
     root->iterateChildren(
         [&head](swf::DisplayObject* o) {
+            if (head != nullptr) return swf::IterateChildrenNext::Stop;
             if (std::string_view(o->name).rfind("head", 0) == 0) {
                 head = o;
                 return swf::IterateChildrenNext::Stop;

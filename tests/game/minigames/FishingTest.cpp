@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/ComponentTypeList.h"
 #include "engine/ComponentSystem/Director.h"
@@ -284,6 +285,28 @@ TEST(FishingMinigame, AHeldFishIsDrawnAtTheMouthOfTheCatAsDrawnBetweenSteps) {
     EXPECT_NEAR(quarter.x, cat.x - 1.125 + turned.x, 1e-4);
     EXPECT_NEAR(quarter.y, cat.y - 0.375 + turned.y, 1e-4);
     EXPECT_NEAR(std::cos((quarter_turn - (end_turn - 30.0)) * M_PI / 180.0), 1.0, 1e-6) << quarter_turn << " after " << end_turn;
+}
+
+// Cat art may hold more than one object whose name begins with "head": the first one in the art
+// holds the catch, however deep it lies and whatever comes after it. The clip's own head lies
+// inside its playing animation; a second one after the animation, far to the right, is not used.
+TEST(FishingMinigame, TheFirstHeadInTheCatsArtHoldsTheCatch) {
+    Pool p;
+    FishingFish_Small* fish = p.swim_onto_a_fish();
+    ASSERT_NE(fish->entity->GetComponent<AttachedFish>(), nullptr);
+    Scene& scene = *p.game->owning_scene();
+    scene.run_phase(kPrerender);
+    const Vec2D before{fish->transform->position.x, fish->transform->position.y};
+    auto* art = dynamic_cast<swf::DisplayObjectContainer*>(p.cat->renderer->display);
+    ASSERT_NE(art, nullptr);
+    auto* second = new swf::DisplayObjectContainer();
+    second->name = "headgear";
+    second->matrix.tx = 3000.0f;
+    second->addChild(new swf::DisplayObjectContainer(), true);
+    art->addChild(second, true);
+    scene.run_phase(kPrerender);
+    EXPECT_NEAR(fish->transform->position.x, before.x, 1e-9);
+    EXPECT_NEAR(fish->transform->position.y, before.y, 1e-9);
 }
 
 TEST(FishingMinigame, AJellyfishStingStunsTheCatDropsItsCatchAndDartsAway) {
