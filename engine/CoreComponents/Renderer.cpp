@@ -275,10 +275,10 @@ Vec2D Renderer::world_to_local(Vec2D point, const swf::DisplayObject* child, dou
     return point;
 }
 
-Vec2D Renderer::local_to_world(Vec2D point, const swf::DisplayObject* child) const {
+Vec2D Renderer::local_to_world(Vec2D point, const swf::DisplayObject* child, double t) const {
     if (child != nullptr)
         point = affine_of(child->concatenatedMatrix()).map(point);
-    return affine_of(matrix_at(1.0)).map(point);
+    return affine_of(matrix_at(t)).map(point);
 }
 
 AABB Renderer::get_local_bounds_of_child(const std::string& name) {

@@ -99,7 +99,7 @@ public:
     // Transform at blend fraction t and the child's matrices up to the renderer's art. A
     // degenerate placement has no local point: NaN coordinates.
     Vec2D world_to_local(Vec2D point, const swf::DisplayObject* child = nullptr, double t = 1.0) const;
-    Vec2D local_to_world(Vec2D point, const swf::DisplayObject* child = nullptr) const;
+    Vec2D local_to_world(Vec2D point, const swf::DisplayObject* child = nullptr, double t = 1.0) const;
     // A child's bounds in the art's coordinates and in the world; its origin in the world. A
     // missing child is a fatal error.
     AABB get_local_bounds_of_child(const std::string& name);

@@ -203,8 +203,11 @@ FishingMouth FishingCat::GetMouthAttachPoint() const {
     swf::DisplayObject* root = renderer != nullptr ? renderer->display : nullptr;
     if (root == nullptr) return out;
     swf::DisplayObject* head = nullptr;
+    // A nested walk's stop ends only the innermost container's loop: the outer loops go on, so a
+    // later "head..." object must not replace the first.
     root->iterateChildren(
         [&head](swf::DisplayObject* o) {
+            if (head != nullptr) return swf::IterateChildrenNext::Stop;
             if (std::string_view(o->name).rfind("head", 0) == 0) {
                 head = o;
                 return swf::IterateChildrenNext::Stop;
@@ -213,24 +216,29 @@ FishingMouth FishingCat::GetMouthAttachPoint() const {
         },
         false);
     if (head == nullptr) return out;
-    // The mouth hangs inside the head's assembled art; without one, the head's first part.
-    swf::DisplayObject* at = nullptr;
+    // The head placeholder shows the parts' head assembly through a reference, which is never
+    // the assembly's parent: the mouth's matrices up to the assembly are composed after the
+    // reference's own. Before the parts first fill the placeholder, the head itself stands in.
+    const swf::DisplayObject* head_child = head;
+    if (auto* c = dynamic_cast<swf::DisplayObjectContainer*>(head))
+        for (uint32_t i = 0; i < c->children.size(); ++i)
+            if (c->children[i] != nullptr) {
+                head_child = c->children[i];
+                break;
+            }
+    swf::Matrix3x2 mouth;
     if (cat_parts != nullptr && !cat_parts->slots[cats::kSlotMouth].clips.empty())
-        at = cat_parts->slots[cats::kSlotMouth].clips.front().clip;
-    auto inside_head = [head](const swf::DisplayObject* o) {
-        for (; o != nullptr; o = o->parent)
-            if (o == head) return true;
-        return false;
+        if (const swf::DisplayObject* clip = cat_parts->slots[cats::kSlotMouth].clips.front().clip)
+            mouth = clip->concatenatedMatrix();
+    // The catch is drawn as it is placed here, so it follows the cat as drawn between two steps.
+    const double fraction = director != nullptr ? director->interpolation : 1.0;
+    auto at_mouth = [&](Vec2D p) {
+        const Vec2D in_head{mouth.a * p.x + mouth.c * p.y + mouth.tx, mouth.b * p.x + mouth.d * p.y + mouth.ty};
+        return renderer->local_to_world(in_head, head_child, fraction);
     };
-    // Before the parts are first put into the clip, the mouth hangs nowhere yet.
-    if (!inside_head(at)) at = nullptr;
-    if (at == nullptr)
-        if (auto* c = dynamic_cast<swf::DisplayObjectContainer*>(head))
-            for (uint32_t i = 0; i < c->children.size() && at == nullptr; ++i) at = c->children[i];
-    if (at == nullptr) at = head;
-    const Vec2D o = renderer->local_to_world({0.0, 0.0}, at);
-    const Vec2D ax = renderer->local_to_world({1.0, 0.0}, at) - o;
-    const Vec2D ay = renderer->local_to_world({0.0, 1.0}, at) - o;
+    const Vec2D o = at_mouth({0.0, 0.0});
+    const Vec2D ax = at_mouth({1.0, 0.0}) - o;
+    const Vec2D ay = at_mouth({0.0, 1.0}) - o;
     if (!std::isfinite(o.x) || !std::isfinite(o.y)) return out;
     auto sign = [](double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); };
     out.x = o.x;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/ComponentTypeList.h"
 #include "engine/ComponentSystem/Director.h"
@@ -17,7 +18,9 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Collision/SwfColliders.h"
+#include "game/view/cats/CatParts.h"
 #include "game/view/minigames/Fishing.h"
+#include "rendering/support/GlTestContext.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "tests/game/support/DrawnDemoArt.h"
@@ -185,6 +188,125 @@ TEST(FishingMinigame, AFishAtTheMouthIsCaughtAndADrowningCatLetsItGo) {
     p.step(30);
     EXPECT_GT(p.cat->transform->position.y, y);
     EXPECT_TRUE(p.all<AttachedFish>().empty());
+}
+
+swf::Matrix3x2 inverse_placement(const swf::Matrix3x2& m) {
+    const double det = double(m.a) * m.d - double(m.b) * m.c;
+    swf::Matrix3x2 i;
+    i.a = float(m.d / det);
+    i.b = float(-m.b / det);
+    i.c = float(-m.c / det);
+    i.d = float(m.a / det);
+    i.tx = float(-(i.a * double(m.tx) + i.c * double(m.ty)));
+    i.ty = float(-(i.b * double(m.tx) + i.d * double(m.ty)));
+    return i;
+}
+
+// A held fish hangs where the parts put the mouth inside the head, turned with it. The mouth is
+// put at (10, 20) in the head assembly's art, turned 30 degrees there (art y points down). Every
+// swimming frame of the cat's clip holds the head at (34, -2) at scale 0.3, so the mouth sits at
+// (37, 4) in the cat's art: 30 art pixels a unit with y up, turned and flipped with the cat.
+struct MouthCase {
+    double cat_rotation;
+    double flip_y;
+    Vec2D offset;
+    double rotation;
+};
+const MouthCase kMouthCases[] = {
+    {0.0, 1.0, {37.0 / 30.0, -4.0 / 30.0}, -30.0},
+    {90.0, 1.0, {4.0 / 30.0, 37.0 / 30.0}, 60.0},
+    // Swimming left: half round and flipped upright again.
+    {180.0, -1.0, {-37.0 / 30.0, -4.0 / 30.0}, -150.0},
+};
+
+TEST(FishingMinigame, AHeldFishHangsAtTheMouthAsThePartsPlaceIt) {
+    for (const MouthCase& c : kMouthCases) {
+        Pool p;
+        FishingFish_Small* fish = p.swim_onto_a_fish();
+        AttachedFish* held = fish->entity->GetComponent<AttachedFish>();
+        ASSERT_NE(held, nullptr);
+        Scene& scene = *p.game->owning_scene();
+        // The first drawing fills the head and poses the face.
+        scene.run_phase(kPrerender);
+        ASSERT_FALSE(p.cat->stun_time > 0.5 || p.cat->drowned) << "a stunned or drowned cat turns its head";
+        Transform& t = *p.cat->transform;
+        t.position = {2.0, -3.0, 0.0};
+        t.rotation = c.cat_rotation;
+        t.flip = {1.0, c.flip_y};
+        t.previous_position = t.position;
+        t.previous_rotation = t.rotation;
+        t.previous_flip = t.flip;
+        swf::DisplayObject* mouth = p.cat->cat_parts->slots[cats::kSlotMouth].clips.front().clip;
+        ASSERT_NE(mouth, nullptr);
+        ASSERT_NE(mouth->parent, nullptr);
+        // The clip's own matrix that puts it at the wanted place in the assembly, whatever the
+        // pose did to its containers.
+        const double r = 30.0 * M_PI / 180.0;
+        swf::Matrix3x2 wanted;
+        wanted.a = wanted.d = float(std::cos(r));
+        wanted.b = float(std::sin(r));
+        wanted.c = -wanted.b;
+        wanted.tx = 10.0f;
+        wanted.ty = 20.0f;
+        mouth->matrix = inverse_placement(mouth->parent->concatenatedMatrix()).concat(wanted);
+        scene.run_phase(kPrerender);
+        const std::string label = "cat turned " + std::to_string(int(c.cat_rotation));
+        EXPECT_NEAR(fish->transform->position.x, 2.0 + c.offset.x, 1e-4) << label;
+        EXPECT_NEAR(fish->transform->position.y, -3.0 + c.offset.y, 1e-4) << label;
+        const double turn = (fish->transform->rotation - held->angle_offset - c.rotation) * M_PI / 180.0;
+        EXPECT_NEAR(std::cos(turn), 1.0, 1e-6) << label << ": turned " << fish->transform->rotation - held->angle_offset;
+    }
+}
+
+// Between two fixed steps the cat is drawn part of the way from its last place and turn to its
+// new ones; its catch is drawn at the mouth of the cat as drawn. A quarter of the way from 1.5 units
+// left, 0.5 down and turned 40 degrees less, the cat stands 1.125 left and 0.375 down, turned 30
+// degrees less, and so does the mouth about it.
+TEST(FishingMinigame, AHeldFishIsDrawnAtTheMouthOfTheCatAsDrawnBetweenSteps) {
+    test::GlTestContext::get();
+    Pool p;
+    FishingFish_Small* fish = p.swim_onto_a_fish();
+    ASSERT_NE(fish->entity->GetComponent<AttachedFish>(), nullptr);
+    Transform& t = *p.cat->transform;
+    t.previous_position = {t.position.x - 1.5, t.position.y - 0.5, t.position.z};
+    t.previous_rotation = t.rotation - 40.0;
+    t.previous_scale = t.scale;
+    t.previous_flip = t.flip;
+    const Vec2D cat{t.position.x, t.position.y};
+    auto drawn_at = [&](double fraction) {
+        test::render_scene(64, 64, [&] { p.director->render(1.0 / 60.0, fraction); });
+        return std::pair<Vec2D, double>{{fish->transform->position.x, fish->transform->position.y}, fish->transform->rotation};
+    };
+    const auto [end, end_turn] = drawn_at(1.0);
+    const auto [quarter, quarter_turn] = drawn_at(0.25);
+    const double r = -30.0 * M_PI / 180.0;
+    const Vec2D arm{end.x - cat.x, end.y - cat.y};
+    const Vec2D turned{arm.x * std::cos(r) - arm.y * std::sin(r), arm.x * std::sin(r) + arm.y * std::cos(r)};
+    EXPECT_NEAR(quarter.x, cat.x - 1.125 + turned.x, 1e-4);
+    EXPECT_NEAR(quarter.y, cat.y - 0.375 + turned.y, 1e-4);
+    EXPECT_NEAR(std::cos((quarter_turn - (end_turn - 30.0)) * M_PI / 180.0), 1.0, 1e-6) << quarter_turn << " after " << end_turn;
+}
+
+// Cat art may hold more than one object whose name begins with "head": the first one in the art
+// holds the catch, however deep it lies and whatever comes after it. The clip's own head lies
+// inside its playing animation; a second one after the animation, far to the right, is not used.
+TEST(FishingMinigame, TheFirstHeadInTheCatsArtHoldsTheCatch) {
+    Pool p;
+    FishingFish_Small* fish = p.swim_onto_a_fish();
+    ASSERT_NE(fish->entity->GetComponent<AttachedFish>(), nullptr);
+    Scene& scene = *p.game->owning_scene();
+    scene.run_phase(kPrerender);
+    const Vec2D before{fish->transform->position.x, fish->transform->position.y};
+    auto* art = dynamic_cast<swf::DisplayObjectContainer*>(p.cat->renderer->display);
+    ASSERT_NE(art, nullptr);
+    auto* second = new swf::DisplayObjectContainer();
+    second->name = "headgear";
+    second->matrix.tx = 3000.0f;
+    second->addChild(new swf::DisplayObjectContainer(), true);
+    art->addChild(second, true);
+    scene.run_phase(kPrerender);
+    EXPECT_NEAR(fish->transform->position.x, before.x, 1e-9);
+    EXPECT_NEAR(fish->transform->position.y, before.y, 1e-9);
 }
 
 TEST(FishingMinigame, AJellyfishStingStunsTheCatDropsItsCatchAndDartsAway) {
