@@ -283,11 +283,9 @@ void QuilDirector::EnterCampaign() {
 }
 
 void QuilDirector::BeginNewGame() {
-    // The slot counts as a begun campaign from here on, also when the player leaves before the
-    // first save at home: written at once, so that the slot never reads as empty again.
-    save.database.BeginSave();
+    // Cached only: the tutorial's first save writes it. A player who leaves during the opening
+    // has chosen no cats yet, and the slot opens to the opening again rather than to an empty house.
     save.CacheIntProperty("game_began", 1);
-    save.Commit();
     LoadCampaignComponents();
     if (progression) {
         progression->npc("butch")->unlocked = true;

@@ -349,7 +349,7 @@ TEST_F(DirectorTest, ThePlayTimerAdvancesOneStepAndOneStepsSecondsAlsoWhilePause
     EXPECT_DOUBLE_EQ(d->save.adjusted_play_time, seconds + 3.0 / 50.0);
 }
 
-TEST_F(DirectorTest, ANewSlotBeginsItsCampaignOnDiskAndOpensTheOpeningSequence) {
+TEST_F(DirectorTest, ANewSlotOpensTheOpeningSequenceAndIsBegunOnDiskOnlyByItsFirstSave) {
     QuilDirector* d = make_director("steamcampaign01.sav");
     d->EnterCampaign();
     EXPECT_EQ(view.places, std::vector<Place>{Place::IntroSequence});
@@ -359,10 +359,15 @@ TEST_F(DirectorTest, ANewSlotBeginsItsCampaignOnDiskAndOpensTheOpeningSequence) 
     EXPECT_TRUE(d->progression->npc("steven")->accepting_cats);
     EXPECT_FALSE(d->progression->npc("steven")->unlocked);
     EXPECT_EQ(d->progression->organ_name, "???");
-    // Read from the file by another reader: the slot now holds a begun campaign.
-    const saves::SaveSlotSummary summary = QuilSaveFile::GetSlotSummary("steamcampaign01.sav", false, saves_folder.folder());
-    EXPECT_TRUE(summary.has_data);
-    EXPECT_FALSE(summary.damaged);
+    EXPECT_EQ(d->save.GetIntProperty("game_began", 0), 1);
+    // Read from the file by another reader: nothing is written before the campaign's first save.
+    const saves::SaveSlotSummary opening = QuilSaveFile::GetSlotSummary("steamcampaign01.sav", false, saves_folder.folder());
+    EXPECT_FALSE(opening.has_data);
+    EXPECT_FALSE(opening.damaged);
+    d->SaveAtHouse();
+    const saves::SaveSlotSummary saved = QuilSaveFile::GetSlotSummary("steamcampaign01.sav", false, saves_folder.folder());
+    EXPECT_TRUE(saved.has_data);
+    EXPECT_FALSE(saved.damaged);
 }
 
 TEST_F(DirectorTest, WhereASlotLandsFollowsItsProperties) {
