@@ -872,6 +872,37 @@ TEST_F(DirectorTest, GrantsStayWithinWhatTheSlotAcceptsSoTheSavedSlotOpensAgain)
     save.Close();
 }
 
+// A day the slot refuses at its open would lock the player out after the next save at home:
+// the day set from the console stays within what the slot accepts.
+TEST_F(DirectorTest, TheDaySetFromTheConsoleStaysWithinWhatTheSlotAcceptsSoTheSavedSlotOpensAgain) {
+    struct Case {
+        const char* word;
+        int64_t day;
+    };
+    const Case cases[] = {
+        {"-1", 0},
+        {"-9223372036854775807", 0},
+        {"0xFFFFFFFF", INT32_MAX},
+        {"99999999999", INT32_MAX},
+        {"2147483647", INT32_MAX},
+        {"40", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        QuilDirector* d = make_director("steamcampaign01.sav");
+        ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+        view.run("set_day", {c.word});
+        EXPECT_EQ(d->current_day, c.day);
+        d->SaveAtHouse();
+        d->destroy_entity();
+        engine.update();
+        QuilSaveFile save;
+        open_slot(save, "steamcampaign01.sav");
+        EXPECT_EQ(save.GetIntProperty("current_day", -1), c.day);
+        save.Close();
+    }
+}
+
 // The progression commands run the entries of the progression file with their requirements
 // ignored; the content unlock opens every class and every locked ability, passive and item.
 TEST_F(DirectorTest, ProgressionAndContentUnlockCommandsRunTheirEntriesAndUnlockWhatIsLocked) {
