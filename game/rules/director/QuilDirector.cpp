@@ -548,7 +548,7 @@ void QuilDirector::GoOnAnAdventure(const std::string& map_file, std::vector<std:
                                                                             }});
                            });
     }
-    v.music_cue(*this, "adventure_prepare");
+    v.music_cue(*this, "fade:1:adventure_prepare");
 }
 
 void QuilDirector::GoOnAnAdventure(const std::string& map_file, int32_t team_type, int32_t count, bool developer) {
@@ -572,7 +572,7 @@ void QuilDirector::GoOnAnAdventure(const std::string& map_file, int32_t team_typ
                                              .on_close = [self, map_file] {
                                                  if (QuilDirector* q = self.get()) q->Depart(map_file, false);
                                              }});
-    view()->music_cue(*this, "adventure_prepare");
+    view()->music_cue(*this, "fade:2:adventure_prepare");
 }
 
 void QuilDirector::DebugGenAdventureCats(int32_t team_type, int32_t count) {

@@ -1226,7 +1226,7 @@ TEST_F(DirectorTest, SettingOutRunsThroughTheClassChooserAndStorageToTheChapterI
         EXPECT_NE(d->cat_database->GetCat(ids[0])->flags & 0x80000, 0u);
         ASSERT_EQ(view.transitions.size(), 1u);
         EXPECT_EQ(view.transitions[0].name, "DepartTransition");
-        EXPECT_EQ(view.music, std::vector<std::string>{"adventure_prepare"});
+        EXPECT_EQ(view.music, std::vector<std::string>{"fade:1:adventure_prepare"});
         ASSERT_EQ(view.places, std::vector<Place>{Place::ClassChooser});
         EXPECT_EQ(view.all_args[0].classes, (std::vector<std::string>{"Fighter", "Mage"}));
         // The chooser closes.
