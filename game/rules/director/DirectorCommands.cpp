@@ -16,6 +16,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/ConsoleWords.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/QuilSaveFile.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -267,7 +268,10 @@ void QuilDirector::RegisterConsoleCommands() {
         }
     });
     command("set_day", 1, [](QuilDirector& d, const std::vector<std::string>& args) {
-        if (auto day = whole_number(args[0])) d.current_day = static_cast<int32_t>(*day);
+        // A day outside what the slot's open check accepts would lock the player out of the slot
+        // at the next save at home.
+        if (auto day = whole_number(args[0]))
+            d.current_day = static_cast<int32_t>(saves::QuilSaveFile::ClampToAcceptedRange("current_day", *day));
     });
 }
 

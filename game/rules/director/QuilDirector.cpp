@@ -283,11 +283,9 @@ void QuilDirector::EnterCampaign() {
 }
 
 void QuilDirector::BeginNewGame() {
-    // The slot counts as a begun campaign from here on, also when the player leaves before the
-    // first save at home: written at once, so that the slot never reads as empty again.
-    save.database.BeginSave();
+    // Cached only: the tutorial's first save writes it. A player who leaves during the opening
+    // has chosen no cats yet, and the slot opens to the opening again rather than to an empty house.
     save.CacheIntProperty("game_began", 1);
-    save.Commit();
     LoadCampaignComponents();
     if (progression) {
         progression->npc("butch")->unlocked = true;
@@ -550,7 +548,7 @@ void QuilDirector::GoOnAnAdventure(const std::string& map_file, std::vector<std:
                                                                             }});
                            });
     }
-    v.music_cue(*this, "adventure_prepare");
+    v.music_cue(*this, "fade:1:adventure_prepare");
 }
 
 void QuilDirector::GoOnAnAdventure(const std::string& map_file, int32_t team_type, int32_t count, bool developer) {
@@ -574,7 +572,7 @@ void QuilDirector::GoOnAnAdventure(const std::string& map_file, int32_t team_typ
                                              .on_close = [self, map_file] {
                                                  if (QuilDirector* q = self.get()) q->Depart(map_file, false);
                                              }});
-    view()->music_cue(*this, "adventure_prepare");
+    view()->music_cue(*this, "fade:2:adventure_prepare");
 }
 
 void QuilDirector::DebugGenAdventureCats(int32_t team_type, int32_t count) {

@@ -1,5 +1,6 @@
 #include "game/view/music/MusicCues.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -57,6 +58,17 @@ void play_music_cue(Component& from, const std::string& cue) {
         const RukObject& boss = content::spawn_content().house_boss_info.child(rest);
         music->layer = 3;
         music->PlayMusic(boss.child("music").get_string_or(""), kBossMusicFade, true);
+    } else if (take_prefix(cue, "fade:", rest)) {
+        const size_t colon = std::min(rest.find(':'), rest.size());
+        double rate = 0.0;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + colon, rate);
+        const std::string name = colon < rest.size() ? rest.substr(colon + 1) : std::string();
+        if (error != std::errc() || end != rest.data() + colon || !(rate > 0.0) || name.empty()) {
+            Logger::warning("music: no fade rate and entry in \"" + cue + "\"; the music stays as it is");
+            return;
+        }
+        music->SetMusicLayer(1, rate);
+        music->PlayMusic(name, rate, false);
     } else {
         music->SetMusicLayer(1, kRunMusicFade);
         music->PlayMusic(cue, kRunMusicFade, false);

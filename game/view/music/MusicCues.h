@@ -17,7 +17,8 @@ inline constexpr double kRunMusicFade = 0.5;
 
 // "layer:N" (the map's and the encounters' layer), "map:NAME" (the chapter's music),
 // "battle:NAME" (a boss changing the fight's music), "house_boss:BOSS" (that boss's music with
-// its intro), "house_boss_battle:NAME" (the house defence's fight music with its intro); any
+// its intro), "house_boss_battle:NAME" (the house defence's fight music with its intro),
+// "fade:RATE:NAME" (an entry played on the map layer, the layers fading at RATE a second); any
 // other cue is the name of an entry played on the map layer ("adventure_prepare"). Layer and
 // fight cues change the controller found from `from` and do nothing without one; the others make
 // the shared one when it is missing.

@@ -101,6 +101,9 @@ void NPCOffice::init(int32_t who, std::function<void()> exit_callback) {
     if (auto* music = FindOrCreateSharedComponent<music::QuilsicController>()) {
         music->filter_mix_target = 0.0f;
         music->filter_mix_speed = 0.5;
+        // The theme's own layer is the last: the house may have left another (its boss's day
+        // waits on the map layer), and the office would play that layer of its theme.
+        music->SetMusicLayer(3, -1.0);
         music->PlayMusic(office_name, 2.0, false);
     }
     Entity* e = s->create_entity();
@@ -266,7 +269,11 @@ void NPCOffice::finish_exit() {
         music->filter_mix_target = 1.0f;
     }
     House* house = FindComponentInAnyScene<House>();
-    if (house != nullptr && music != nullptr && !house->PlayHouseBossPrepareMusic()) music->StartRadio("all", "auto", "begin", 2.0);
+    if (house != nullptr && music != nullptr && !house->PlayHouseBossPrepareMusic()) {
+        // The radio's songs are on the last layer only; on any other the radio is silent.
+        music->layer = 3;
+        music->StartRadio("all", "auto", "begin", 2.0);
+    }
     if (Scene* s = owning_scene()) s->destroy_requested = true;
     if (on_exit) {
         std::function<void()> then = std::move(on_exit);

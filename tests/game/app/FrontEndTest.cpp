@@ -74,7 +74,7 @@ public:
     using SyntheticHand::SyntheticHand;
 
     static constexpr const char* kChecks[] = {"settings over the title", "new slot on disk", "campaign on the slot", "first scene",
-                                              "slot closed on the title", "slot shows its campaign", "deleted",
+                                              "slot closed on the title", "slot new again", "slot shows its campaign", "deleted",
                                               "back to the title", "no raw text on the title", "no raw text in the settings",
                                               "no raw text on the slots"};
 
@@ -84,6 +84,8 @@ protected:
         const bool calm = !menus::screen_transition_busy(d);
         auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
         const std::string slot = user_ + "saves/steamcampaign01.sav";
+        // The second slot holds a campaign at home from before the run.
+        const std::string begun_slot = user_ + "saves/steamcampaign02.sav";
         switch (step_) {
             case 0:
                 if (live("MainMenu") && calm && waited(20)) {
@@ -146,12 +148,16 @@ protected:
             case 6:
                 if (live("SaveSelectionScreen") && calm && waited(30)) {
                     auto* slots = first_of<menus::SaveSelection>(d, "SaveSelectionScreen");
+                    // Left during its opening, the new campaign saved nothing: its slot is new.
+                    results_["slot new again"] = slots != nullptr && !slots->summaries[0].has_data ? "ok" : "reads as begun";
                     results_["slot shows its campaign"] =
-                        slots != nullptr && slots->summaries[0].has_data && slots->summaries[0].area_name == "AREA_NAME_HOUSE"
+                        slots != nullptr && slots->summaries[1].has_data && slots->summaries[1].area_name == "AREA_NAME_HOUSE"
                             ? "ok"
                             : "not shown";
                     results_["no raw text on the slots"] = no_raw_texts(d);
-                    click(240, 660);
+                    const std::array<double, 4> erase =
+                        slots != nullptr ? slots->panel->child_world_bounds("b1.terminate") : std::array<double, 4>{};
+                    click(float((erase[0] + erase[1]) / 2.0), float((erase[2] + erase[3]) / 2.0));
                 }
                 break;
             case 7:
@@ -160,8 +166,8 @@ protected:
             case 8:
                 if (waited(60)) {
                     auto* slots = first_of<menus::SaveSelection>(d, "SaveSelectionScreen");
-                    results_["deleted"] = !std::filesystem::exists(slot) && std::filesystem::exists(slot + ".deleted") &&
-                                                  slots != nullptr && !slots->summaries[0].has_data
+                    results_["deleted"] = !std::filesystem::exists(begun_slot) && std::filesystem::exists(begun_slot + ".deleted") &&
+                                                  slots != nullptr && !slots->summaries[1].has_data
                                               ? "ok"
                                               : "still there";
                     key(41);
@@ -695,6 +701,16 @@ TEST_F(FrontEnd, AContinuedRunAsksBeforeASaveScumQuitAndIsGivenUpFromThePauseMen
 }
 
 TEST_F(FrontEnd, TheTitleLeadsToASlotMadeOnDiskIntoItsCampaignAndBackAndTheSlotIsDeleted) {
+    {
+        saves::QuilSaveFile save;
+        save.set_user_folder(user);
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open("steamcampaign02.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        save.database.BeginSave();
+        save.CacheIntProperty("game_began", 1);
+        ASSERT_TRUE(save.Commit());
+        save.Close();
+    }
     std::map<std::string, std::string> found = play<program_test::HearingProbe<FrontEndProbe>>();
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
     for (const char* name : FrontEndProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;

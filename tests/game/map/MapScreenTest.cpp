@@ -1534,6 +1534,61 @@ TEST_F(MapScreenTest, AMapStartedForPlayPlaysItsChaptersMusicOnTheMapLayerWithIt
     }
 }
 
+// The preparation's music comes in on the map layer at the rate of the way the run starts: the
+// house's depart at 1 a second, the developer's start with new cats at 2, and a run continued on
+// its preparation screen at the run's own 0.5.
+TEST_F(MapScreenTest, ThePreparationMusicComesInAtTheRateOfTheWayTheRunStarts) {
+    enum class Start { Depart, Developer, Continued };
+    struct Case {
+        const char* what;
+        Start start;
+        double speed;
+    };
+    const Case cases[] = {
+        {"the house's depart", Start::Depart, 1.0},
+        {"the developer's start", Start::Developer, 2.0},
+        {"a continued run", Start::Continued, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuilDirector* d = campaign();
+        auto* music = d->FindOrCreateSharedComponent<music::QuilsicController>();
+        ASSERT_NE(music, nullptr);
+        ASSERT_NE(music->music_player, nullptr);
+        music->SetMusicLayer(0, 4.0);
+        engine.CreateScene("House");
+        {
+            auto work = engine.use_streams();
+            if (c.start == Start::Depart) {
+                std::vector<int64_t> ids;
+                for (int i = 0; i < 2; ++i) ids.push_back(d->cat_database->CreateCat(3)->id);
+                d->GoOnAnAdventure("alley.ruk", {"Fighter", "Mage"}, ids);
+            } else if (c.start == Start::Developer) {
+                d->GoOnAnAdventure("alley.ruk", 0, 2, false);
+            } else {
+                d->party.push_back(d->cat_database->CreateCat(3)->id);
+                d->StartChapterMap("alley.ruk", false);
+                d->SaveAdventure();
+            }
+        }
+        if (c.start == Start::Continued) {
+            d = reopen(d);
+            const bool preparing = std::any_of(view.opened.begin(), view.opened.end(),
+                                               [](const auto& opened) { return opened.first == Place::StorageItems; });
+            ASSERT_TRUE(preparing) << "the run is not back on its preparation screen";
+        }
+        EXPECT_EQ(music->current_music, "adventure_prepare");
+        EXPECT_EQ(music->layer, 1);
+        EXPECT_DOUBLE_EQ(music->music_player->speed, c.speed);
+        music->destroy_entity();
+        d->destroy_entity();
+        for (const char* name : {"Map", "House", "ClassChooser", "StorageItems"})
+            if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
+        engine.update();
+        view = MapView();
+    }
+}
+
 // The party that prepared over a silent map hears the chapter's sound as it sets out onto it: the
 // map layer, the chapter's ambience and its tileset's reverb table; and the chapter is marked on
 // the party then.

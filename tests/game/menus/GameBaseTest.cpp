@@ -16,6 +16,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "audio/SoundEffect/AudioEngine.h"
 #include "audio/SoundEffect/ReverbSettings.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -44,6 +45,7 @@
 #include "game/view/menus/CatPetting.h"
 #include "game/view/cats/SingingCat.h"
 #include "game/view/menus/ClassChooser.h"
+#include "game/view/menus/IntroSequence.h"
 #include "game/view/menus/InventoryScreen.h"
 #include "game/rules/items/Inventory.h"
 #include "game/view/menus/Menus.h"
@@ -1258,6 +1260,52 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
     EXPECT_EQ(shown(slots->panel, "b2.info1"), "Empty slot");
     EXPECT_EQ(slots->panel->get_button("b2.terminate", false)->state, kButtonDisabled);
     strings_database().clear();
+}
+
+// A campaign is begun on disk by its first save, which comes as the tutorial starts: the player
+// who closes the game during the opening has written nothing to the slot, which reads as new
+// again and plays the opening again, with new cats.
+TEST(SaveSelection, ClosingTheGameDuringTheOpeningSavesNothingAndTheSlotPlaysTheOpeningAgain) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    ASSERT_NE(pause::create_pause_layer(*b.director), nullptr);
+    auto opening = [&b]() -> BeaniesIntroSequence* {
+        Scene* s = b.director->GetLiveScene("Cutscene");
+        return s != nullptr ? static_cast<BeaniesIntroSequence*>(s->first_of_type(BeaniesIntroSequence::kTypeId)) : nullptr;
+    };
+    auto enter_first_slot = [&]() -> BeaniesIntroSequence* {
+        SaveSelection* slots = b.open_slots();
+        if (slots == nullptr) return nullptr;
+        EXPECT_FALSE(slots->summaries[0].has_data) << "the slot reads as a begun campaign";
+        slots->choose(0);
+        for (int i = 0; i < 600 && opening() == nullptr; ++i) b.step(1);
+        return opening();
+    };
+    const std::string slot = b.saves.folder() + "saves/steamcampaign01.sav";
+    const std::string properties =
+        "SELECT group_concat(key || '=' || quote(data), ' ') FROM (SELECT key, data FROM properties ORDER BY key);";
+
+    BeaniesIntroSequence* first = enter_first_slot();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->cats.size(), 3u);
+    const int64_t first_cat = first->cats[0]->id;
+    const std::string before = test::query(slot, properties);
+    ASSERT_FALSE(before.empty()) << "the new slot is on disk";
+    EXPECT_EQ(before.find("game_began"), std::string::npos) << before;
+    // The window's close, as the program sends it.
+    b.director->DispatchEvent(events::OnApplicationRequestQuit);
+    b.step(3);
+    EXPECT_EQ(test::query(slot, properties), before) << "the quit saved the slot";
+    EXPECT_EQ(test::query(slot, "SELECT count(*) FROM cats;"), "0") << "the opening's cats were saved";
+
+    // The next start: the campaign is gone with the program, and the slot is chosen again.
+    if (director::QuilDirector* campaign = director::QuilDirector::live(*b.director)) campaign->destroy_entity();
+    b.director->DestroyScene("Cutscene");
+    b.step(3);
+    BeaniesIntroSequence* again = enter_first_slot();
+    ASSERT_NE(again, nullptr) << "the slot did not play the opening again";
+    ASSERT_EQ(again->cats.size(), 3u);
+    EXPECT_NE(again->cats[0]->id, first_cat);
 }
 
 // The pause menu opens only where the game can pause: not under a notice or a question, whose

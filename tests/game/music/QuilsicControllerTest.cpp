@@ -191,7 +191,8 @@ TEST_F(Music, OneShotsAndAmbience) {
 }
 
 // The run's cues as the campaign director sends them: each reaches the shared music director as
-// the layer, the entry, the fade and the intro it names; a layer cue naming no layer changes nothing.
+// the layer, the entry, the fade and the intro it names; a layer cue naming no layer, and a fade
+// cue without its rate or its entry, change nothing.
 TEST_F(Music, TheRunsCuesPlayTheLayerAndTheEntryTheyName) {
     struct Case {
         const char* cue;
@@ -207,6 +208,12 @@ TEST_F(Music, TheRunsCuesPlayTheLayerAndTheEntryTheyName) {
         {"battle:title", 0, "title", 4.0},
         {"house_boss_battle:title", 3, "title|intro", 999.0},
         {"title", 1, "title", 0.5},
+        {"fade:2:title", 1, "title", 2.0},
+        {"fade:1.5:title", 1, "title", 1.5},
+        {"fade:fast:title", 0, "", 4.0},
+        {"fade:1", 0, "", 4.0},
+        {"fade:1:", 0, "", 4.0},
+        {"fade:0:title", 0, "", 4.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cue);

@@ -5,6 +5,9 @@
 // what the office changed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/ComponentSystem/Scene.h"
@@ -21,7 +24,9 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
+#include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "game/view/house/FurnitureBuildingUI.h"
+#include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/StorageDrawers.h"
@@ -29,6 +34,9 @@
 #include "game/rules/items/Inventory.h"
 #include "game/view/npcs/NPCMapDrawer.h"
 #include "game/view/dialogue/NPCDialogController.h"
+#include "game/view/music/QuilsicController.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "util/text/StringsDatabase.h"
 #include "tests/game/house/CampaignHouse.h"
@@ -160,6 +168,59 @@ TEST(NPCMapClicks, BackFromAnOfficeTheStorageDrawerShowsWhatTheOfficeChanged) {
     home.fixed();
     EXPECT_FALSE(home.house->inactive);
     EXPECT_EQ(drawers->boxes.size(), before + 1) << "the drawer still shows the storage as it was";
+}
+
+// The office's theme, and the radio after it, play on the music's last layer whatever layer the
+// house left: on a house boss's day the house waits on the map layer, and the theme is still the
+// office's own; back home on a day without a boss, the radio sounds even when the layer had moved.
+TEST(NPCMapClicks, AnOfficesThemeAndTheRadioAfterItPlayOnTheLastLayerWhateverTheHouseLeft) {
+    MapHome home;
+    TransitionScene::create_layer(*home.director);
+    // The demo's music with a theme for Butch's office on the map layer and on the last: which of
+    // the two is heard tells the layer.
+    {
+        std::ifstream demo(std::string(QUILL_SOURCE_DIR) + "/demo/audio/music/music_info.ruk");
+        std::filesystem::create_directories(home.folder + "audio/music");
+        std::ofstream(home.folder + "audio/music/music_info.ruk")
+            << std::string(std::istreambuf_iterator<char>(demo), {}) << "\nbutch_office: { map: main_menu_map.ogg, boss: main_menu_boss.ogg }\n";
+        ResourceManager::release<RukResource>("audio/music/music_info.ruk");
+    }
+    auto* music = home.campaign->FindOrCreateSharedComponent<music::QuilsicController>();
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(music->music_player, nullptr);
+    auto heard_layer = [music] {
+        const auto& layers = music->music_player->current.layers;
+        for (size_t i = 0; i < layers.size(); ++i)
+            if (layers[i].target == 1.0) return int32_t(i);
+        return -1;
+    };
+    director::GlobalProgressionData& p = *home.campaign->progression;
+    p.house_boss = "guillotina_2";
+    p.house_boss_countdown = 0;
+    auto* house = home.house->AddComponent<house::House>(home.house->create_entity());
+    ASSERT_NE(house, nullptr);
+    // The house's entry on the boss's day.
+    ASSERT_TRUE(house->PlayHouseBossPrepareMusic());
+    ASSERT_EQ(music->layer, 1);
+
+    home.map->GoToNPCOffice(NPC::Butch);
+    home.fixed();
+    Scene* s = home.director->GetLiveScene("NPCOffice");
+    ASSERT_NE(s, nullptr);
+    auto* office = static_cast<npcs::NPCOffice*>(s->first_of_type(npcs::NPCOffice::kTypeId));
+    ASSERT_NE(office, nullptr);
+    EXPECT_EQ(music->current_music, "butch_office");
+    EXPECT_EQ(heard_layer(), 3) << "the office's theme plays on the house's layer";
+
+    // The boss is no longer due, and the layer has moved while the player was in the office.
+    p.house_boss.clear();
+    music->SetMusicLayer(1, -1.0);
+    office->exit();
+    for (int i = 0; i < 240 && home.director->GetLiveScene("NPCOffice") != nullptr; ++i) home.fixed();
+    ASSERT_EQ(home.director->GetLiveScene("NPCOffice"), nullptr) << "the office is still open after four seconds";
+    EXPECT_TRUE(music->radio_on);
+    EXPECT_EQ(music->layer, 3);
+    EXPECT_EQ(heard_layer(), 3) << "the radio's song plays on a layer that is not heard";
 }
 
 // Jack's and Tracy's faces on the map are their shops' shortcuts: over the swipe into the office,

@@ -96,9 +96,10 @@ void heal_injuries(OutcomeContext& context, cats::CatData& cat, const RukObject&
     for (int32_t i = 0; i < n; ++i) {
         const RukObject& healed = cat.RollInjury();
         if (!healed.exists()) break;
+        // The injury's own text takes this cat's gender and placeholders, not the last cat's.
+        name_cat_in_texts(cat);
         StringsDatabase& db = strings_database();
         const StringReplacements r{{"{injury}", db.do_replacements(db.lookup(healed.child("text").get_string_or(""), true))}};
-        name_cat_in_texts(cat);
         context.append_line("WORLDEVENT_CURE_INJURY", &r);
     }
     name_subject_in_texts(context);
@@ -142,12 +143,16 @@ void increment_deja_vu(OutcomeContext& context, const RukObject& value) {
     };
     const int32_t old = held_slot() ? held_slot()->level : 0;
     const int32_t n = context.number("increment_deja_vu", value, 0);
+    // Counted from the first level: a step that gives the disorder leaves it there, and only a
+    // step that deepens a held one moves it.
+    int32_t level = 1;
     for (int32_t i = 0; i < repetitions(n); ++i) {
         if (cat->AddDisorder("DejaVu", false, true)) continue;
-        if (cats::CatPassiveSlot* slot = held_slot()) slot->level = std::min(slot->level + 1, top);
+        if (cats::CatPassiveSlot* slot = held_slot()) {
+            slot->level = std::min(slot->level + 1, top);
+            level = slot->level;
+        }
     }
-    // The level the cat now holds, so that no steps (or a refused disorder) report no gain.
-    const int32_t level = held_slot() ? held_slot()->level : 0;
     if (level == old) return;
     disorder_line(context, "WORLDEVENT_GAIN_DISORDER", *cat, "DejaVu", level);
 }

@@ -349,7 +349,7 @@ TEST_F(DirectorTest, ThePlayTimerAdvancesOneStepAndOneStepsSecondsAlsoWhilePause
     EXPECT_DOUBLE_EQ(d->save.adjusted_play_time, seconds + 3.0 / 50.0);
 }
 
-TEST_F(DirectorTest, ANewSlotBeginsItsCampaignOnDiskAndOpensTheOpeningSequence) {
+TEST_F(DirectorTest, ANewSlotOpensTheOpeningSequenceAndIsBegunOnDiskOnlyByItsFirstSave) {
     QuilDirector* d = make_director("steamcampaign01.sav");
     d->EnterCampaign();
     EXPECT_EQ(view.places, std::vector<Place>{Place::IntroSequence});
@@ -359,10 +359,15 @@ TEST_F(DirectorTest, ANewSlotBeginsItsCampaignOnDiskAndOpensTheOpeningSequence) 
     EXPECT_TRUE(d->progression->npc("steven")->accepting_cats);
     EXPECT_FALSE(d->progression->npc("steven")->unlocked);
     EXPECT_EQ(d->progression->organ_name, "???");
-    // Read from the file by another reader: the slot now holds a begun campaign.
-    const saves::SaveSlotSummary summary = QuilSaveFile::GetSlotSummary("steamcampaign01.sav", false, saves_folder.folder());
-    EXPECT_TRUE(summary.has_data);
-    EXPECT_FALSE(summary.damaged);
+    EXPECT_EQ(d->save.GetIntProperty("game_began", 0), 1);
+    // Read from the file by another reader: nothing is written before the campaign's first save.
+    const saves::SaveSlotSummary opening = QuilSaveFile::GetSlotSummary("steamcampaign01.sav", false, saves_folder.folder());
+    EXPECT_FALSE(opening.has_data);
+    EXPECT_FALSE(opening.damaged);
+    d->SaveAtHouse();
+    const saves::SaveSlotSummary saved = QuilSaveFile::GetSlotSummary("steamcampaign01.sav", false, saves_folder.folder());
+    EXPECT_TRUE(saved.has_data);
+    EXPECT_FALSE(saved.damaged);
 }
 
 TEST_F(DirectorTest, WhereASlotLandsFollowsItsProperties) {
@@ -867,6 +872,37 @@ TEST_F(DirectorTest, GrantsStayWithinWhatTheSlotAcceptsSoTheSavedSlotOpensAgain)
     save.Close();
 }
 
+// A day the slot refuses at its open would lock the player out after the next save at home:
+// the day set from the console stays within what the slot accepts.
+TEST_F(DirectorTest, TheDaySetFromTheConsoleStaysWithinWhatTheSlotAcceptsSoTheSavedSlotOpensAgain) {
+    struct Case {
+        const char* word;
+        int64_t day;
+    };
+    const Case cases[] = {
+        {"-1", 0},
+        {"-9223372036854775807", 0},
+        {"0xFFFFFFFF", INT32_MAX},
+        {"99999999999", INT32_MAX},
+        {"2147483647", INT32_MAX},
+        {"40", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        QuilDirector* d = make_director("steamcampaign01.sav");
+        ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+        view.run("set_day", {c.word});
+        EXPECT_EQ(d->current_day, c.day);
+        d->SaveAtHouse();
+        d->destroy_entity();
+        engine.update();
+        QuilSaveFile save;
+        open_slot(save, "steamcampaign01.sav");
+        EXPECT_EQ(save.GetIntProperty("current_day", -1), c.day);
+        save.Close();
+    }
+}
+
 // The progression commands run the entries of the progression file with their requirements
 // ignored; the content unlock opens every class and every locked ability, passive and item.
 TEST_F(DirectorTest, ProgressionAndContentUnlockCommandsRunTheirEntriesAndUnlockWhatIsLocked) {
@@ -1190,7 +1226,7 @@ TEST_F(DirectorTest, SettingOutRunsThroughTheClassChooserAndStorageToTheChapterI
         EXPECT_NE(d->cat_database->GetCat(ids[0])->flags & 0x80000, 0u);
         ASSERT_EQ(view.transitions.size(), 1u);
         EXPECT_EQ(view.transitions[0].name, "DepartTransition");
-        EXPECT_EQ(view.music, std::vector<std::string>{"adventure_prepare"});
+        EXPECT_EQ(view.music, std::vector<std::string>{"fade:1:adventure_prepare"});
         ASSERT_EQ(view.places, std::vector<Place>{Place::ClassChooser});
         EXPECT_EQ(view.all_args[0].classes, (std::vector<std::string>{"Fighter", "Mage"}));
         // The chooser closes.

@@ -13,9 +13,11 @@ protected:
             "Gloom { } Fear { } Itch { } Guarded { passives { InjuryImmunity true } } "
             "DejaVu { 1 { } 2 { } 3 { } }");
         c.passive_pools = ruk("Sad [Gloom Fear]");
-        c.injuries = ruk("str { id 0 text INJ_STR stats { str -1 } } dex { id 1 text INJ_DEX stats { dex -1 } }");
+        c.injuries = ruk("str { id 0 text INJ_STR stats { str -1 } } dex { id 1 text INJ_DEX stats { dex -1 } } "
+                         "bite { id 2 text INJ_BITE stats { str -1 } }");
         CsvTable t;
-        parse_csv(t, "key,en\nINJ_STR,a pulled muscle\nINJ_DEX,a sprained paw\n");
+        parse_csv(t, "key,en\nINJ_STR,a pulled muscle\nINJ_DEX,a sprained paw\n"
+                     "INJ_BITE_M,a bitten tail that {catname} licks\nINJ_BITE_F,a bitten ear that {catname} licks\n");
         extra = t;
     }
     void SetUp() override {
@@ -85,8 +87,40 @@ TEST_F(DisorderOutcomesTest, DejaVuDeepensToItsTopAndReportsOnlyAChange) {
     run("{ increment_deja_vu 5 }");
     EXPECT_EQ(tom->abilities.passive_slots[2].level, 3);
     context.result_text.clear();
+    // At the top a step changes nothing and says nothing; no steps at all report the first level.
     run("{ increment_deja_vu 1 increment_deja_vu 0 }");
-    EXPECT_EQ(text(), "");
+    EXPECT_EQ(text(), "Tom now has DejaVu.");
+}
+
+// The level reported starts from the first: steps that raise nothing (none, or a value that is no
+// number) report the first level unless the cat holds exactly that one.
+TEST_F(DisorderOutcomesTest, DejaVuReportsTheLevelItsStepsReachedCountedFromTheFirst) {
+    struct Case {
+        int32_t held;  // the level in slot 2, 0 for none
+        const char* steps;
+        int32_t after;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "1", 1, "Tom now has DejaVu."},
+        {1, "1", 2, "Tom now has DejaVu+."},
+        {3, "1", 3, ""},
+        {0, "0", 0, "Tom now has DejaVu."},
+        {0, "often", 0, "Tom now has DejaVu."},
+        {0, "-2", 0, "Tom now has DejaVu."},
+        {1, "0", 1, ""},
+        {2, "0", 2, "Tom now has DejaVu."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.held) + " then " + c.steps);
+        context = OutcomeContext{.director = d, .subject = tom};
+        tom->abilities.passive_slots[2] = c.held == 0 ? cats::CatPassiveSlot{} : cats::CatPassiveSlot{"DejaVu", c.held};
+        run(std::string("{ increment_deja_vu ") + c.steps + " }");
+        const cats::CatPassiveSlot& slot = tom->abilities.passive_slots[2];
+        EXPECT_EQ(slot.name, c.after == 0 ? "None" : "DejaVu");
+        if (c.after != 0) { EXPECT_EQ(slot.level, c.after); }
+        EXPECT_EQ(text(), c.text);
+    }
 }
 
 TEST_F(DisorderOutcomesTest, InjuriesAreSufferedPreventedAndHealed) {
@@ -108,6 +142,18 @@ TEST_F(DisorderOutcomesTest, InjuriesAreSufferedPreventedAndHealed) {
     // Nothing left to heal adds nothing.
     run("{ heal_injury 1 party_heal_injury 1 }");
     EXPECT_EQ(text(), healed);
+}
+
+// A cured injury is named in the form for the cat it was cured on, with that cat's placeholders:
+// the party's cats after the subject do not borrow the subject's.
+TEST_F(DisorderOutcomesTest, ACuredInjuryIsNamedForTheCatItWasCuredOn) {
+    kit->gender = 1;
+    run("{ party_injury bite }");
+    ASSERT_EQ(tom->GetInjuryCount("bite"), 1);
+    ASSERT_EQ(kit->GetInjuryCount("bite"), 1);
+    context.result_text.clear();
+    run("{ party_heal_injury 1 }");
+    EXPECT_EQ(text(), "Tom's a bitten tail that Tom licks healed.\nKit's a bitten ear that Kit licks healed.");
 }
 
 }  // namespace
