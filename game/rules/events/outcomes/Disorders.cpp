@@ -143,16 +143,13 @@ void increment_deja_vu(OutcomeContext& context, const RukObject& value) {
     };
     const int32_t old = held_slot() ? held_slot()->level : 0;
     const int32_t n = context.number("increment_deja_vu", value, 0);
-    // Counted from the first level: a step that gives the disorder leaves it there, and only a
-    // step that deepens a held one moves it.
-    int32_t level = 1;
     for (int32_t i = 0; i < repetitions(n); ++i) {
         if (cat->AddDisorder("DejaVu", false, true)) continue;
-        if (cats::CatPassiveSlot* slot = held_slot()) {
-            slot->level = std::min(slot->level + 1, top);
-            level = slot->level;
-        }
+        if (cats::CatPassiveSlot* slot = held_slot()) slot->level = std::min(slot->level + 1, top);
     }
+    // The level the cat now holds, so that no steps (or a refused disorder) report no gain, and a
+    // cat that already held a deeper level is not told of the first.
+    const int32_t level = held_slot() ? held_slot()->level : 0;
     if (level == old) return;
     disorder_line(context, "WORLDEVENT_GAIN_DISORDER", *cat, "DejaVu", level);
 }

@@ -87,14 +87,13 @@ TEST_F(DisorderOutcomesTest, DejaVuDeepensToItsTopAndReportsOnlyAChange) {
     run("{ increment_deja_vu 5 }");
     EXPECT_EQ(tom->abilities.passive_slots[2].level, 3);
     context.result_text.clear();
-    // At the top a step changes nothing and says nothing; no steps at all report the first level.
     run("{ increment_deja_vu 1 increment_deja_vu 0 }");
-    EXPECT_EQ(text(), "Tom now has DejaVu.");
+    EXPECT_EQ(text(), "");
 }
 
-// The level reported starts from the first: steps that raise nothing (none, or a value that is no
-// number) report the first level unless the cat holds exactly that one.
-TEST_F(DisorderOutcomesTest, DejaVuReportsTheLevelItsStepsReachedCountedFromTheFirst) {
+// The level reported is the one the steps left: steps that raise nothing (none, or a value that
+// is no number) report nothing, whatever level the cat holds.
+TEST_F(DisorderOutcomesTest, DejaVuReportsTheLevelItsStepsLeftAndNothingWhenNoStepRaisedIt) {
     struct Case {
         int32_t held;  // the level in slot 2, 0 for none
         const char* steps;
@@ -105,11 +104,11 @@ TEST_F(DisorderOutcomesTest, DejaVuReportsTheLevelItsStepsReachedCountedFromTheF
         {0, "1", 1, "Tom now has DejaVu."},
         {1, "1", 2, "Tom now has DejaVu+."},
         {3, "1", 3, ""},
-        {0, "0", 0, "Tom now has DejaVu."},
-        {0, "often", 0, "Tom now has DejaVu."},
-        {0, "-2", 0, "Tom now has DejaVu."},
+        {0, "0", 0, ""},
+        {0, "often", 0, ""},
+        {0, "-2", 0, ""},
         {1, "0", 1, ""},
-        {2, "0", 2, "Tom now has DejaVu."},
+        {2, "0", 2, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.held) + " then " + c.steps);
