@@ -539,6 +539,8 @@ void NPCMapDrawer::GoToNPCOffice(int32_t npc) {
     if (auto* music = FindOrCreateSharedComponent<music::QuilsicController>()) {
         music->filter_mix_target = 0.0f;
         music->filter_mix_speed = 0.5;
+        // The office's theme is on the last layer; a house boss's day leaves the house on another.
+        music->layer = 3;
         music->PlayMusic(screens != nullptr ? screens->office : "", 2.0, false);
     }
     Scene* layer = director->GetLiveScene("Transition");

@@ -221,6 +221,19 @@ TEST(NPCMapClicks, AnOfficesThemeAndTheRadioAfterItPlayOnTheLastLayerWhateverThe
     EXPECT_TRUE(music->radio_on);
     EXPECT_EQ(music->layer, 3);
     EXPECT_EQ(heard_layer(), 3) << "the radio's song plays on a layer that is not heard";
+
+    // Something waits in the office: its intro card starts the theme, on its own layer too.
+    p.house_boss = "guillotina_2";
+    ASSERT_TRUE(house->PlayHouseBossPrepareMusic());
+    ASSERT_EQ(music->layer, 1);
+    ASSERT_NE(home.map->panel, nullptr);
+    ASSERT_NE(home.map->panel->renderer, nullptr);
+    swf::DisplayObject* alert = home.map->panel->renderer->find_child("butch_alert");
+    ASSERT_NE(alert, nullptr);
+    alert->display_flags |= swf::kVisible;
+    home.map->GoToNPCOffice(NPC::Butch);
+    EXPECT_EQ(music->current_music, "butch_office");
+    EXPECT_EQ(heard_layer(), 3) << "the intro card's theme plays on the house's layer";
 }
 
 // Jack's and Tracy's faces on the map are their shops' shortcuts: over the swipe into the office,
