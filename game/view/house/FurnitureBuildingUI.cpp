@@ -178,10 +178,11 @@ void FurnitureBuildingUI::init() {
         build_panel->furniture_only = true;
         build_panel->sound_suffix = "Furniture";
     }
+    // In the drawers' own order, which their tabs' chain on the gamepad follows.
     if (Entity* e = s->create_entity()) s->AddComponent<CatStatsDrawer>(e);
+    if (Entity* e = s->create_entity()) s->AddComponent<InventoryTrashDrawers>(e);
     npcs::NPCMapDrawer* npc_map = nullptr;
     if (Entity* e = s->create_entity()) npc_map = s->AddComponent<npcs::NPCMapDrawer>(e);
-    if (Entity* e = s->create_entity()) s->AddComponent<InventoryTrashDrawers>(e);
     if (HouseDrawerUI* ui = find_or_create_drawer_ui(*this)) {
         // The shops' shortcuts beside the drawers go in as the town map's own shop doors do.
         const PooledHandle<npcs::NPCMapDrawer> map(npc_map);

@@ -23,6 +23,11 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/view/house/CatStatsDrawer.h"
+#include "game/view/house/FurnitureBuildingUI.h"
+#include "game/view/house/HouseDrawers.h"
+#include "game/view/house/StorageDrawers.h"
+#include "game/view/npcs/NPCMapDrawer.h"
+#include "engine/UtilComponents/Widgets/Button.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/menus/Menus.h"
 #include "tests/game/house/CampaignHouse.h"
@@ -33,7 +38,8 @@ namespace {
 namespace NPC = director::NPC;
 
 struct DrawerHome : house_test::CampaignHouse {
-    DrawerHome() : CampaignHouse({"swfs/furniture.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf"}) {
+    explicit DrawerHome(std::vector<const char*> art = {"swfs/furniture.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf"})
+        : CampaignHouse(std::move(art)) {
         house->AddComponent<RenderCore>(house->create_entity(), 48);
         if (auto* camera = house->AddComponent<Camera>(house->create_entity())) camera->set_screen_space({1280.0, 720.0});
     }
@@ -93,6 +99,29 @@ TEST(CatStatsNpcs, TheDrawerNamesTheNpcsThatWouldTakeTheShownCatInTheirListOrder
         }
         EXPECT_EQ(npcs->getChildByName("npc" + std::to_string(c.faces.size())), nullptr) << what << ": a chip too many";
     }
+}
+
+// The pad steps down the drawers' tabs in their order: (building,) cats, storage, the town map.
+TEST(HouseDrawerTabs, ThePadStepsDownTheTabsInTheDrawersOrder) {
+    DrawerHome home({"swfs/furniture.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/storage_drawers.swf",
+                     "swfs/housedrawers.swf", "swfs/npcs.swf"});
+    ASSERT_NE(home.campaign->progression, nullptr);
+    // Frank has moved in: the town map's tab shows.
+    home.campaign->progression->npcs[size_t(NPC::Frank)].unlocked = true;
+    auto* builder = home.house->AddComponent<house::FurnitureBuildingUI>(home.house->create_entity());
+    ASSERT_NE(builder, nullptr);
+    for (int i = 0; i < 3; ++i) home.director->update();
+    auto* stats = static_cast<house::CatStatsDrawer*>(home.house->first_of_type(house::CatStatsDrawer::kTypeId));
+    auto* storage = static_cast<house::InventoryTrashDrawers*>(home.house->first_of_type(house::InventoryTrashDrawers::kTypeId));
+    auto* map = static_cast<npcs::NPCMapDrawer*>(home.house->first_of_type(npcs::NPCMapDrawer::kTypeId));
+    ASSERT_TRUE(stats && storage && map);
+    ASSERT_TRUE(stats->panel && storage->storage_panel && map->panel);
+    ASSERT_FALSE(map->panel->disabled);
+    Button* const tabs[] = {stats->panel->tab(), storage->storage_panel->tab(), map->panel->tab()};
+    for (size_t i = 0; i < std::size(tabs); ++i) ASSERT_NE(tabs[i], nullptr) << i;
+    const char* const names[] = {"cats", "storage", "town map"};
+    for (size_t i = 0; i + 1 < std::size(tabs); ++i)
+        EXPECT_EQ(tabs[i]->neighbor(kNavDown), tabs[i + 1]) << "down from the " << names[i] << " tab";
 }
 
 }  // namespace
