@@ -1976,7 +1976,7 @@ TEST_F(MapScreenTest, ARunLostAtItsBossBooksNoChapterButOneAbandonedAfterTheBoss
             s->EnterNode(boss);
         }
         ASSERT_TRUE(s->entering_node) << "its fight begins";
-        ASSERT_EQ(d->troll_engine->chapter_node_visits[size_t(MapNodeType::boss)], 1) << "the boss's node was entered";
+        ASSERT_EQ(d->troll_engine->chapter_node_visits[size_t(MapNodeType::boss)], 0) << "a node counts once it is done";
         if (beaten) {
             auto work = engine.use_streams();
             d->ReturnToMap(false, false);
@@ -1993,6 +1993,77 @@ TEST_F(MapScreenTest, ARunLostAtItsBossBooksNoChapterButOneAbandonedAfterTheBoss
         engine.update();
         view = MapView();
     }
+}
+
+// The run counts a node as the party comes back from it: a node being played is not counted yet,
+// one refused under another transition never is, one skipped with the developer's key is, and the
+// way on to the next chapter, which never comes back, is not.
+TEST_F(MapScreenTest, TheRunCountsANodeWhenThePartyComesBackFromIt) {
+    enum class Way { Played, Refused, Skipped, AtOnce, LeftForTheNextMap };
+    struct Case {
+        const char* what;
+        const char* kind;
+        const char* level;
+        Way way;
+        int32_t counted;
+    };
+    const Case cases[] = {
+        {"a fight", "battle", "alley", Way::Played, 1},
+        {"an event", "event", "tutorial_events", Way::Played, 1},
+        {"a fight under another transition", "battle", "alley", Way::Refused, 0},
+        {"a fight skipped with left Shift", "battle", "alley", Way::Skipped, 1},
+        {"a food box", "foodbox", "", Way::AtOnce, 1},
+        {"the way to the next chapter", "exit", "walk.ruk", Way::LeftForTheNextMap, 0},
+    };
+    SettingsFile settings;
+    settings.save_enabled = false;
+    settings.values["dev_mode"] = "true";
+    engine.context.settings = &settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = "counted" + std::to_string(&c - cases) + ".ruk";
+        write("data/maps/" + file, std::string("graphics MapArt_Tutorial act 1 levels { folder alley } nodes { gate { type enter } "
+                                               "first_fight { type ") +
+                                       c.kind + (*c.level ? std::string(" level ") + c.level : std::string()) +
+                                       " } meeting { type event } stall { type shop } boss { type boss } home { type home } }");
+        QuilDirector* d = on_map(file);
+        MapScreen* s = screen(*d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+        MapNode* at = node(*d, "first_fight");
+        const auto kind = size_t(at->type);
+        const TrollEngine& troll = *d->troll_engine;
+        Control& shift = s->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(kLeftShift);
+        const double held = c.way == Way::Skipped ? 1.0 : 0.0;
+        for (int loop = 0; loop < kInputLoops; ++loop) shift.previous[loop] = shift.current[loop] = held;
+        if (c.way == Way::Refused) view.busy_frames = 1000;
+        s->marker->place_on(at);
+        {
+            auto work = engine.use_streams();
+            s->EnterNode(at);
+        }
+        for (int loop = 0; loop < kInputLoops; ++loop) shift.previous[loop] = shift.current[loop] = 0.0;
+        view.busy_frames = 0;
+        if (c.way == Way::Played) {
+            ASSERT_TRUE(s->entering_node) << "its content begins";
+            EXPECT_EQ(troll.chapter_node_visits[kind], 0) << "not counted while it is played";
+            EXPECT_EQ(troll.adventure_nodes_entered, 0);
+            auto work = engine.use_streams();
+            d->ReturnToMap(false, false);
+        }
+        if (c.way == Way::LeftForTheNextMap) {
+            ASSERT_TRUE(view.opened_place(Place::Map, "walk.ruk")) << "the next map is on";
+        }
+        EXPECT_EQ(troll.chapter_node_visits[kind], c.way == Way::LeftForTheNextMap ? 0 : c.counted);
+        EXPECT_EQ(troll.adventure_node_visits[kind], c.counted);
+        EXPECT_EQ(troll.adventure_nodes_entered, c.counted);
+        d->destroy_entity();
+        for (const char* name : {"Map", "Battle", "Event", "Shop"})
+            if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
+        engine.update();
+        view = MapView();
+    }
+    engine.context.settings = nullptr;
 }
 
 // A developer's run back on the map at the act's final boss keeps its party as a winning team;
