@@ -123,6 +123,7 @@ public:
     std::vector<const cats::CatData*> tooltip_cats;
     // Runs in every frame in which the button's tooltip is asked for.
     Callback tooltip_callback;
+    // Names the button's sound events (style + "_Hover", "_Press", "_Click"); empty for none.
     std::string style = "GenericButton";
     uint8_t camera_pinned = 0;
     uint8_t animate = 0;
