@@ -76,6 +76,8 @@ public:
     bool interactive() const;
     // Its scene is neither paused, inactive nor being destroyed.
     bool scene_open() const;
+    // No other button is exclusive and nothing blocks the buttons.
+    bool manager_allows() const;
     void enable(bool animate_back);
     int32_t set_neighbor(int32_t direction, Button* other, bool both_ways);
     Button* neighbor(int32_t direction) const;
@@ -147,8 +149,6 @@ public:
     std::array<std::string, 6> state_labels;
 
 private:
-    // No other button is exclusive and nothing blocks the buttons.
-    bool manager_allows() const;
     void play(const char* suffix);
     void write_label();
     // The hit area ("bounds" child or the clip) and its local bounds.

@@ -825,7 +825,11 @@ Button* MapScreen::FindNavTarget(int32_t direction, Button* current) {
     bool current_is_candidate = false;
     for (NodeArt& a : art_) {
         Button* b = a.button;
-        if (b == nullptr || !b->is_live() || b->state == kButtonDisabled || a.node->hidden || !b->scene_open()) continue;
+        // A prompt over the map blocks its buttons without pausing the map: the pad must not
+        // move onto a node behind it.
+        if (b == nullptr || !b->is_live() || b->state == kButtonDisabled || a.node->hidden || !b->scene_open() ||
+            !b->manager_allows())
+            continue;
         if (b == current) {
             current_is_candidate = true;
             continue;

@@ -31,6 +31,7 @@
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/Startup/SettingsFile.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
@@ -947,6 +948,54 @@ TEST_F(MapScreenTest, TheGamepadMovesToTheNodeInTheDirectionAsked) {
         EXPECT_EQ(s->FindNavTarget(c.direction, nullptr), c.found);
     }
     EXPECT_EQ(s->FindNavTarget(0, fight), nullptr) << "from the only candidate there is nowhere to go";
+}
+
+// The pad finds no node behind a notice or a question over the map (a notice blocks the map's
+// buttons without pausing the map), nor while another button holds the map's input; a node's own
+// button holding it is still found.
+TEST_F(MapScreenTest, TheGamepadFindsNoNodeBehindANoticeOrWhileAnotherButtonHoldsTheMapsInput) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    Button* fight = s->node_button(node(*d, "first_fight"));
+    ASSERT_NE(fight, nullptr);
+    ButtonManager* manager = fight->live_manager();
+    ASSERT_NE(manager, nullptr);
+    Button* backpack = s->hud_panel->get_button("backpack", false);
+    ASSERT_NE(backpack, nullptr);
+    enum class Hold { Nothing, Notice, WayHomeQuestion, Backpack, TheNodesOwn };
+    struct Case {
+        const char* what;
+        Hold hold;
+        Button* found;
+    };
+    const Case cases[] = {
+        {"nothing", Hold::Nothing, fight},
+        {"a notice", Hold::Notice, nullptr},
+        {"the way home's question", Hold::WayHomeQuestion, nullptr},
+        {"the backpack held exclusive", Hold::Backpack, nullptr},
+        {"the node's own button held exclusive", Hold::TheNodesOwn, fight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.hold == Hold::Notice) {
+            menus::show_notice(engine, u"a notice", {});
+            ASSERT_NE(engine.GetLiveScene("Notice"), nullptr);
+            ASSERT_FALSE(engine.GetScene("Map")->paused) << "the map goes on under a notice";
+        }
+        if (c.hold == Hold::WayHomeQuestion) {
+            s->click_node(node(*d, "home"));
+            ASSERT_NE(engine.GetLiveScene("YesNoPrompt"), nullptr) << "the way home asks";
+        }
+        if (c.hold == Hold::Backpack) manager->set_exclusive(backpack);
+        if (c.hold == Hold::TheNodesOwn) manager->set_exclusive(fight);
+        EXPECT_EQ(s->FindNavTarget(0, nullptr), c.found);
+        manager->set_exclusive(nullptr);
+        for (const char* over : {"Notice", "YesNoPrompt"})
+            if (engine.GetLiveScene(over) != nullptr) engine.DestroyScene(over);
+        step();
+        EXPECT_EQ(s->FindNavTarget(0, nullptr), fight) << "found again once the map has its input back";
+    }
 }
 
 // Each kind of node starts its content through its own transition, with the director told the
