@@ -1234,9 +1234,12 @@ void MapScreen::register_commands() {
                                                                     [campaign_handle, won] {
                                                                         director::QuilDirector* c = campaign_handle.get();
                                                                         if (c == nullptr) return;
-                                                                        if (!won) return c->FinishAdventure();
+                                                                        // Either end leaves the map as its home node does.
                                                                         c->node_kind = int32_t(MapNodeType::home);
-                                                                        c->ReturnToHouseSuccess();
+                                                                        if (won)
+                                                                            c->ReturnToHouseSuccess();
+                                                                        else
+                                                                            c->FinishAdventure();
                                                                     });
                                     }, {});
     if (d->director == nullptr) return;

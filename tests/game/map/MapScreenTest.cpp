@@ -124,6 +124,7 @@ public:
     }
     Component* open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs args) override {
         opened.push_back({place, args.name});
+        if (place == Place::House) node_kind_at_home = d.node_kind;
         if (place == Place::Map) return open_map_scene(d, scene, args);
         if (place == Place::Event && open_events) return events::open_event_scene(d, scene, args);
         return nullptr;
@@ -158,6 +159,8 @@ public:
     }
 
     std::vector<std::pair<Place, std::string>> opened;
+    // The kind of node the run had last started when it came home.
+    int32_t node_kind_at_home = -1;
     std::vector<std::string> transitions;
     std::vector<std::string> cutscenes;
     bool cutscenes_end = false;
@@ -1477,6 +1480,7 @@ TEST_F(MapScreenTest, TheConsoleForcesTheNextEventAndItsResultAndEndsTheRun) {
     EXPECT_EQ(view.transitions.front(), "CircleTransition");
     EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0) << "the run is lost";
     EXPECT_EQ(d->inventory->food, 0);
+    EXPECT_EQ(view.node_kind_at_home, int32_t(MapNodeType::home)) << "the run leaves as by its home node";
 
     d->destroy_entity();
     for (const char* name : {"Map", "House"})
@@ -1488,6 +1492,7 @@ TEST_F(MapScreenTest, TheConsoleForcesTheNextEventAndItsResultAndEndsTheRun) {
     ASSERT_TRUE(step_until([&] { return view.opened_place(Place::House, ""); }));
     EXPECT_EQ(view.transitions.front(), "CircleTransition");
     EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0) << "the run is over, at home";
+    EXPECT_EQ(view.node_kind_at_home, int32_t(MapNodeType::home));
 }
 
 // An event whose art has no clip is warned of and leaves for the map; it is entered behind the
