@@ -797,14 +797,15 @@ bool MapScreen::TryBeginNemesisFight() {
         const PooledHandle<director::QuilDirector> campaign_handle(d);
         const PooledHandle<MapScreen> self(this);
         // The director cues the fights' layer as the battle opens; the nemesis is fought to the
-        // boss's.
-        view.begin_transition(*d, director::TransitionRequest{"CircleTransition", 0.35, "", std::nullopt, ""},
-                              [campaign_handle, self, level] {
-                                  director::QuilDirector* q = campaign_handle.get();
-                                  if (q == nullptr) return;
-                                  q->EnterBattle(level, true, false);
-                                  if (MapScreen* m = self.get()) m->set_music_layer(3);
-                              });
+        // boss's. A refused transition never comes back to let the party walk on.
+        if (!view.begin_transition(*d, director::TransitionRequest{"CircleTransition", 0.35, "", std::nullopt, ""},
+                                   [campaign_handle, self, level] {
+                                       director::QuilDirector* q = campaign_handle.get();
+                                       if (q == nullptr) return;
+                                       q->EnterBattle(level, true, false);
+                                       if (MapScreen* m = self.get()) m->set_music_layer(3);
+                                   }))
+            entering_node = false;
     }
     set_music_layer(3);
     return true;

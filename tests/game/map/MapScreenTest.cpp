@@ -104,7 +104,7 @@ public:
     // for that many frames of `frame_passed` after its cue, as the game's own does.
     bool transition_busy(QuilDirector&) override { return busy_frames > 0; }
     bool begin_transition(QuilDirector&, TransitionRequest request, std::function<void()> cue) override {
-        if (busy_frames > 0) return false;
+        if (busy_frames > 0 || refuse_transitions) return false;
         transitions.push_back(request.name);
         busy_frames = uncover_frames;
         if (hold_cues)
@@ -169,6 +169,8 @@ public:
     std::function<void()> held_cue;
     int uncover_frames = 0;
     int busy_frames = 0;
+    // A transition layer that starts nothing though nothing runs on it (as one that shuts down).
+    bool refuse_transitions = false;
     // Whether the event place opens the game's own event scene.
     bool open_events = false;
     std::map<std::string, std::function<void(std::vector<std::string>)>> commands;
@@ -1182,6 +1184,30 @@ TEST_F(MapScreenTest, WalkingOntoTheNemesisStartsItsFightBeforeTheNode) {
     d->ReturnToMap(false, true);
     EXPECT_EQ(s->nemesis, nullptr);
     EXPECT_FALSE(node(*d, "fight_b")->cleared) << "its own fight is still ahead";
+}
+
+// A nemesis fight whose transition does not start leaves the map to the player, as a node's does.
+TEST_F(MapScreenTest, ANemesisFightWhoseTransitionDoesNotStartLeavesTheMapToThePlayer) {
+    std::string lurk = kHunt;
+    lurk.replace(lurk.find("spawn_node den advance 3"), 24, "spawn_node fight_b advance 1");
+    write("data/maps/lurk.ruk", lurk);
+    QuilDirector* d = on_map("lurk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    s->click_node(node(*d, "fight_a"));
+    ASSERT_TRUE(step_until([&] { return s->entering_node; }));
+    d->ReturnToMap(false, true);
+    ASSERT_NE(s->nemesis, nullptr);
+    ASSERT_EQ(s->nemesis->node, node(*d, "fight_b"));
+    view.opened.clear();
+    view.refuse_transitions = true;
+    s->click_node(node(*d, "fight_b"));
+    ASSERT_TRUE(step_until([&] { return s->marker->node == node(*d, "fight_b"); }));
+    step(2);
+    EXPECT_TRUE(view.opened.empty()) << "no fight began";
+    EXPECT_FALSE(s->entering_node);
+    EXPECT_FALSE(s->IsInputBlocked(true)) << "the map was left waiting for a fight that never came";
 }
 
 // A quest item the party carries shows over the node of its destination, in the map art's hint
