@@ -486,7 +486,10 @@ struct RecordedExits : EventExits {
     void start_event(const std::string& e, int64_t cat) override { calls.push_back("event " + e + " " + std::to_string(cat)); }
     void start_shop(const std::string& s) override { calls.push_back("shop " + s); }
     void load_next_map(const std::string& m) override { calls.push_back("map " + m); }
-    void return_home(bool early) override { calls.push_back(early ? "home early" : "home"); }
+    void return_home(bool early, std::function<void()> cue) override {
+        calls.push_back(early ? "home early" : "home");
+        if (cue) cue();
+    }
     void return_home_at_once() override { calls.push_back("home at once"); }
     void return_to_map() override { calls.push_back("back to the map"); }
     void close_event() override { calls.push_back("closed"); }
