@@ -211,7 +211,10 @@ bool Button::can_select(int32_t group_filter, bool allow_locked) const {
     return manager_allows() && is_live() && scene_open();
 }
 
-void Button::play(const char* suffix) { play_sound_event(this, style + suffix); }
+void Button::play(const char* suffix) {
+    if (!style.empty())
+        play_sound_event(this, style + suffix);
+}
 
 void Button::click(bool force) {
     if ((click_on_press && !force) || display_only == 1 || cooldown > since_click || !interactive())

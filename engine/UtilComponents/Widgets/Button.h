@@ -76,6 +76,8 @@ public:
     bool interactive() const;
     // Its scene is neither paused, inactive nor being destroyed.
     bool scene_open() const;
+    // No other button is exclusive and nothing blocks the buttons.
+    bool manager_allows() const;
     void enable(bool animate_back);
     int32_t set_neighbor(int32_t direction, Button* other, bool both_ways);
     Button* neighbor(int32_t direction) const;
@@ -123,6 +125,7 @@ public:
     std::vector<const cats::CatData*> tooltip_cats;
     // Runs in every frame in which the button's tooltip is asked for.
     Callback tooltip_callback;
+    // Names the button's sound events (style + "_Hover", "_Press", "_Click"); empty for none.
     std::string style = "GenericButton";
     uint8_t camera_pinned = 0;
     uint8_t animate = 0;
@@ -146,8 +149,6 @@ public:
     std::array<std::string, 6> state_labels;
 
 private:
-    // No other button is exclusive and nothing blocks the buttons.
-    bool manager_allows() const;
     void play(const char* suffix);
     void write_label();
     // The hit area ("bounds" child or the clip) and its local bounds.

@@ -177,7 +177,7 @@ std::string TrollEngine::RollSpecialEvent(const std::vector<const cats::CatData*
         extra_life_given = true;
         return "ExtraLife";
     }
-    // The chapter's event nodes entered so far, the node being entered among them.
+    // The chapter's event nodes finished so far; the one being entered is not yet among them.
     const size_t k = size_t(std::clamp(chapter_node_visits[9], 0, 3));
     static constexpr double kHappening[] = {0.15, 0.1, 0.05, 0.025};
     static constexpr double kFate[] = {0.05, 0.1, 0.2, 0.3};

@@ -111,7 +111,8 @@ public:
     void RecordEvent(const std::string& event);
     // Clears the fate state for the next adventure; the party size and the retry bound stay.
     void ResetRun();
-    // The party entered a map node of this kind (a MapNodeType number; others count nothing).
+    // The party is back on the map from a node of this kind (a MapNodeType number; others count
+    // nothing). A node left for another map or for home is never counted.
     void RecordNodeEntered(int32_t kind);
     // The run moves to the next chapter: the chapter's counters and its special events start over.
     void StartChapter();

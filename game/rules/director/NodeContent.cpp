@@ -78,8 +78,6 @@ map::SelectionServices selection_services(QuilDirector& d) {
 
 NodeContent choose_node_content(QuilDirector& d, const map::ChapterMap& map, const map::MapNode& node,
                                 content::ContentErrors& errors) {
-    // Counted before the draws: what a node holds may depend on the nodes entered before it.
-    if (d.troll_engine) d.troll_engine->RecordNodeEntered(static_cast<int32_t>(node.type));
     thread_random = node.rng;
     Random& rules = thread_random;
     NodeContent c;

@@ -150,19 +150,25 @@ void check_event_table(WorkTable& events, ContentErrors& errors) {
             refuse(main.exists() ? "has a \"main\" that is not an object" : "has no \"main\"");
             continue;
         }
+        // An option that is not an object is left out alone: the event's other options still work.
+        if (main.child("options").is_container()) {
+            RukObject& listed = event.child_ref("main").child_ref("options");
+            const size_t before = listed.children.size();
+            for (size_t i = 0; i < before; ++i)
+                if (const RukObject& option = listed.children[i]; option.type != RukObject::Type::Object)
+                    warn("main.options." + (option.name.empty() ? std::to_string(i) : option.name),
+                         "is not an object; the option is left out");
+            std::erase_if(listed.children, [](const RukObject& option) { return option.type != RukObject::Type::Object; });
+            if (listed.children.size() != before) listed.reindex();
+        }
         const RukObject& options = main.child("options");
         const bool starts_at_label = main.child("goto").exists();
+        // Nothing to press and nowhere to go would leave the player on a dead screen.
         if (!starts_at_label && (!options.is_container() || options.child_count() == 0)) {
             refuse("has no options to offer (main.options) and no main.goto");
             continue;
         }
-        bool refused = false;
         for (const RukObject& option : options) {
-            if (option.type != RukObject::Type::Object) {
-                refuse("has an option \"" + option.name + "\" that is not an object");
-                refused = true;
-                break;
-            }
             auto at = [&] { return "main.options." + option.name; };
             const std::array<const RukObject*, kOptionKeyCount> key = checked_option_keys(option);
             const RukObject& stat = *key[kStat];
@@ -180,7 +186,6 @@ void check_event_table(WorkTable& events, ContentErrors& errors) {
                 key[kStatMin]->get_int_or(0) > key[kStatMax]->get_int_or(INT32_MAX))
                 warn(at() + ".stat_min", "is above stat_max; the cost is stat_min");
         }
-        if (refused) continue;
         if (const RukObject& choice = intro.child("cat_choice"); choice.exists()) {
             const std::string c = choice.get_string_or("");
             if (c != "choose" && c != "random" && c != "none")

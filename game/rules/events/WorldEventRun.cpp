@@ -535,8 +535,9 @@ void WorldEventRun::begin_chapter(const RukObject& value) {
     push_end_button("", [this, map] {
         if (exits == nullptr || exits->transition_busy()) return;
         if (map == "home") {
-            exits->return_home(returning_home_early);
-            exits->close_event();
+            // The event's picture stays under the way home until the transition covers it.
+            std::shared_ptr<EventExits> to = exits;
+            to->return_home(returning_home_early, [to] { to->close_event(); });
             return;
         }
         if (!exits->map_exists(map)) return missing_target("begin_chapter", "chapter map", map);

@@ -45,8 +45,9 @@ public:
     virtual void start_event(const std::string& event, int64_t same_cat) = 0;
     virtual void start_shop(const std::string& shop) = 0;
     virtual void load_next_map(const std::string& map) = 0;
-    // Home in triumph ("return_early" when the player chose to go home early, else "return").
-    virtual void return_home(bool early) = 0;
+    // Home in triumph ("return_early" when the player chose to go home early, else "return");
+    // `cue` runs once, after the party is home, while the transition still covers the screen.
+    virtual void return_home(bool early, std::function<void()> cue) = 0;
     // Home in triumph without a transition of its own: after a cutscene, whose closing fade still
     // holds the screen.
     virtual void return_home_at_once() = 0;

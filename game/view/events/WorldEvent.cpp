@@ -142,12 +142,13 @@ public:
     void load_next_map(const std::string& map) override {
         if (QuilDirector* d = campaign_.get()) d->LoadNextMap(map);
     }
-    void return_home(bool early) override {
+    void return_home(bool early, std::function<void()> cue) override {
         QuilDirector* d = campaign_.get();
         if (d == nullptr) return;
         const PooledHandle<QuilDirector> self(d);
-        d->PlayTransition(early ? "return_early" : "return", [self] {
+        d->PlayTransition(early ? "return_early" : "return", [self, cue = std::move(cue)] {
             if (QuilDirector* q = self.get()) q->ReturnToHouseSuccess();
+            if (cue) cue();
         }, 0.0);
     }
     void return_home_at_once() override {

@@ -692,6 +692,10 @@ void MapScreen::OnReturnToMap() {
         remove_nemesis();
     } else if (node != nullptr) {
         node->mark_cleared();
+        // Counted only now the node is done: the special events an event node may meet are
+        // weighed by the chapter's events before it, not by the one being entered.
+        if (director::QuilDirector* run = campaign(); run != nullptr && run->troll_engine != nullptr)
+            run->troll_engine->RecordNodeEntered(int32_t(node->type));
         if (int32_t(node->type) >= int32_t(MapNodeType::battle) && int32_t(node->type) <= int32_t(MapNodeType::event))
             TickNemesis();
         // However the boss node was got past, its chapter's boss counts as beaten.
@@ -793,14 +797,15 @@ bool MapScreen::TryBeginNemesisFight() {
         const PooledHandle<director::QuilDirector> campaign_handle(d);
         const PooledHandle<MapScreen> self(this);
         // The director cues the fights' layer as the battle opens; the nemesis is fought to the
-        // boss's.
-        view.begin_transition(*d, director::TransitionRequest{"CircleTransition", 0.35, "", std::nullopt, ""},
-                              [campaign_handle, self, level] {
-                                  director::QuilDirector* q = campaign_handle.get();
-                                  if (q == nullptr) return;
-                                  q->EnterBattle(level, true, false);
-                                  if (MapScreen* m = self.get()) m->set_music_layer(3);
-                              });
+        // boss's. A refused transition never comes back to let the party walk on.
+        if (!view.begin_transition(*d, director::TransitionRequest{"CircleTransition", 0.35, "", std::nullopt, ""},
+                                   [campaign_handle, self, level] {
+                                       director::QuilDirector* q = campaign_handle.get();
+                                       if (q == nullptr) return;
+                                       q->EnterBattle(level, true, false);
+                                       if (MapScreen* m = self.get()) m->set_music_layer(3);
+                                   }))
+            entering_node = false;
     }
     set_music_layer(3);
     return true;
@@ -821,7 +826,11 @@ Button* MapScreen::FindNavTarget(int32_t direction, Button* current) {
     bool current_is_candidate = false;
     for (NodeArt& a : art_) {
         Button* b = a.button;
-        if (b == nullptr || !b->is_live() || b->state == kButtonDisabled || a.node->hidden || !b->scene_open()) continue;
+        // A prompt over the map blocks its buttons without pausing the map: the pad must not
+        // move onto a node behind it.
+        if (b == nullptr || !b->is_live() || b->state == kButtonDisabled || a.node->hidden || !b->scene_open() ||
+            !b->manager_allows())
+            continue;
         if (b == current) {
             current_is_candidate = true;
             continue;
@@ -1226,9 +1235,12 @@ void MapScreen::register_commands() {
                                                                     [campaign_handle, won] {
                                                                         director::QuilDirector* c = campaign_handle.get();
                                                                         if (c == nullptr) return;
-                                                                        if (!won) return c->FinishAdventure();
+                                                                        // Either end leaves the map as its home node does.
                                                                         c->node_kind = int32_t(MapNodeType::home);
-                                                                        c->ReturnToHouseSuccess();
+                                                                        if (won)
+                                                                            c->ReturnToHouseSuccess();
+                                                                        else
+                                                                            c->FinishAdventure();
                                                                     });
                                     }, {});
     if (d->director == nullptr) return;

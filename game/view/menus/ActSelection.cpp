@@ -119,6 +119,9 @@ void ActSelectionScreen::SetDifficulty(int32_t act_index, int32_t difficulty) {
     Button* lower = panel->get_button(prefix + "_left", true);
     Button* raise = panel->get_button(prefix + "_right", true);
     Button* blocker = panel->get_button(prefix + "blocker", true);
+    // The blocker only keeps the act in view while the pointer is over its selector; it has no
+    // sounds of its own.
+    if (blocker != nullptr) blocker->style.clear();
     if (difficulty > 0) {
         if (lower != nullptr && lower->state == kButtonDisabled) lower->state = kButtonEnable;
     } else {

@@ -99,8 +99,9 @@ protected:
                 // on this machine); the picture waits it out.
                 if (shop != nullptr && shop->filled && calm && waited(600)) {
                     results_["shop opened"] = ok(shop->state.name == "ItemShopSmall", shop->state.name.c_str());
+                    // The stall counts once the party is back on the map from it.
                     const auto& visits = campaign->troll_engine->adventure_node_visits;
-                    results_["node counted"] = ok(visits[size_t(map::MapNodeType::shop)] == 1, "not counted");
+                    results_["node counted"] = ok(visits[size_t(map::MapNodeType::shop)] == 0, "counted while still open");
                     const auto item = std::find_if(shop->state.stock.begin(), shop->state.stock.end(),
                                                    [](const shops::ShopItem& e) { return e.kind == shops::ShopItemKind::Item; });
                     results_["stock shown"] = ok(shop->state.stock.size() == 3 && item != shop->state.stock.end(), "no item");
@@ -138,6 +139,9 @@ protected:
             case 8:
                 if (!live("Shop") && live("Map") && calm && waited(20)) {
                     results_["back on the map"] = ok(!d.GetScene("Map")->inactive, "the map waits");
+                    if (results_["node counted"] == "ok")
+                        results_["node counted"] =
+                            ok(campaign->troll_engine->adventure_node_visits[size_t(map::MapNodeType::shop)] == 1, "not counted");
                     write();
                     close_window();
                 }

@@ -72,13 +72,17 @@ using namespace brennic::director;
 
 namespace {
 
-// Transitions reach their cue at once; no other place opens.
+// Transitions reach their cue at once, or with `hold_cues` when the test plays it; no other place
+// opens.
 class EventScreenView : public DirectorView {
 public:
     bool transition_busy(QuilDirector&) override { return false; }
     bool begin_transition(QuilDirector&, TransitionRequest request, std::function<void()> cue) override {
         transitions.push_back(request.name);
-        if (cue) cue();
+        if (hold_cues)
+            held_cue = std::move(cue);
+        else if (cue)
+            cue();
         return true;
     }
     Component* open_place(QuilDirector&, Place, Scene&, PlaceArgs) override { return nullptr; }
@@ -86,6 +90,8 @@ public:
                           std::vector<std::string>) override {}
     void print(std::string) override {}
     std::vector<std::string> transitions;
+    bool hold_cues = false;
+    std::function<void()> held_cue;
 };
 
 swf::MovieClip* movie(swf::DisplayObject* o) { return o != nullptr && o->kind() == 2 ? static_cast<swf::MovieClip*>(o) : nullptr; }
@@ -921,6 +927,32 @@ TEST_F(WorldEventScreenTest, HomeAfterAWayOnAsksFirstAndYesGoesHomeEarly) {
     EXPECT_FALSE(e->run.returning_home_early);
     EXPECT_FALSE(map_screen->chapter->return_early);
     EXPECT_TRUE(campaign->acted_since_save);
+}
+
+// The way home from an event: the event's picture stays under the way home's transition and goes
+// only once the transition has covered the screen.
+TEST_F(WorldEventScreenTest, TheWayHomeTakesTheEventDownOnlyOnceItsTransitionCoversTheScreen) {
+    use_events("GoHome { intro { title T prompt P cat_choice random } main { prompt M options { "
+               "home { label Home success { begin_chapter home } fail { begin_chapter home } } } } }");
+    events::WorldEvent* e = open("GoHome");
+    ASSERT_NE(e, nullptr);
+    play_to_result(*e);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(e->run.context.end_buttons.size(), 1u) << "home waits for its button";
+    Scene* scene = engine.GetScene("Event");
+    ASSERT_NE(scene, nullptr);
+    view.hold_cues = true;
+    press(*e, "skip");
+    ASSERT_TRUE(static_cast<bool>(view.held_cue)) << "the way home's transition began";
+    EXPECT_EQ(view.transitions.back(), "AdventureReturnCutscene");
+    EXPECT_FALSE(scene->destroy_requested) << "the event's picture goes under the transition, not at the press";
+    engine.update();
+    ASSERT_EQ(engine.GetScene("Event"), scene) << "still there while the transition covers the screen";
+    std::function<void()> cue = std::move(view.held_cue);
+    view.hold_cues = false;
+    cue();
+    engine.update();
+    EXPECT_EQ(engine.GetLiveScene("Event"), nullptr) << "gone once the screen is covered";
 }
 
 // Every step's buttons are linked for the pad as they are made (the title's "ok" its first focus,

@@ -31,6 +31,7 @@
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/Startup/SettingsFile.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
@@ -103,7 +104,7 @@ public:
     // for that many frames of `frame_passed` after its cue, as the game's own does.
     bool transition_busy(QuilDirector&) override { return busy_frames > 0; }
     bool begin_transition(QuilDirector&, TransitionRequest request, std::function<void()> cue) override {
-        if (busy_frames > 0) return false;
+        if (busy_frames > 0 || refuse_transitions) return false;
         transitions.push_back(request.name);
         busy_frames = uncover_frames;
         if (hold_cues)
@@ -123,6 +124,7 @@ public:
     }
     Component* open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs args) override {
         opened.push_back({place, args.name});
+        if (place == Place::House) node_kind_at_home = d.node_kind;
         if (place == Place::Map) return open_map_scene(d, scene, args);
         if (place == Place::Event && open_events) return events::open_event_scene(d, scene, args);
         return nullptr;
@@ -157,6 +159,8 @@ public:
     }
 
     std::vector<std::pair<Place, std::string>> opened;
+    // The kind of node the run had last started when it came home.
+    int32_t node_kind_at_home = -1;
     std::vector<std::string> transitions;
     std::vector<std::string> cutscenes;
     bool cutscenes_end = false;
@@ -165,6 +169,8 @@ public:
     std::function<void()> held_cue;
     int uncover_frames = 0;
     int busy_frames = 0;
+    // A transition layer that starts nothing though nothing runs on it (as one that shuts down).
+    bool refuse_transitions = false;
     // Whether the event place opens the game's own event scene.
     bool open_events = false;
     std::map<std::string, std::function<void(std::vector<std::string>)>> commands;
@@ -949,6 +955,54 @@ TEST_F(MapScreenTest, TheGamepadMovesToTheNodeInTheDirectionAsked) {
     EXPECT_EQ(s->FindNavTarget(0, fight), nullptr) << "from the only candidate there is nowhere to go";
 }
 
+// The pad finds no node behind a notice or a question over the map (a notice blocks the map's
+// buttons without pausing the map), nor while another button holds the map's input; a node's own
+// button holding it is still found.
+TEST_F(MapScreenTest, TheGamepadFindsNoNodeBehindANoticeOrWhileAnotherButtonHoldsTheMapsInput) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    Button* fight = s->node_button(node(*d, "first_fight"));
+    ASSERT_NE(fight, nullptr);
+    ButtonManager* manager = fight->live_manager();
+    ASSERT_NE(manager, nullptr);
+    Button* backpack = s->hud_panel->get_button("backpack", false);
+    ASSERT_NE(backpack, nullptr);
+    enum class Hold { Nothing, Notice, WayHomeQuestion, Backpack, TheNodesOwn };
+    struct Case {
+        const char* what;
+        Hold hold;
+        Button* found;
+    };
+    const Case cases[] = {
+        {"nothing", Hold::Nothing, fight},
+        {"a notice", Hold::Notice, nullptr},
+        {"the way home's question", Hold::WayHomeQuestion, nullptr},
+        {"the backpack held exclusive", Hold::Backpack, nullptr},
+        {"the node's own button held exclusive", Hold::TheNodesOwn, fight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.hold == Hold::Notice) {
+            menus::show_notice(engine, u"a notice", {});
+            ASSERT_NE(engine.GetLiveScene("Notice"), nullptr);
+            ASSERT_FALSE(engine.GetScene("Map")->paused) << "the map goes on under a notice";
+        }
+        if (c.hold == Hold::WayHomeQuestion) {
+            s->click_node(node(*d, "home"));
+            ASSERT_NE(engine.GetLiveScene("YesNoPrompt"), nullptr) << "the way home asks";
+        }
+        if (c.hold == Hold::Backpack) manager->set_exclusive(backpack);
+        if (c.hold == Hold::TheNodesOwn) manager->set_exclusive(fight);
+        EXPECT_EQ(s->FindNavTarget(0, nullptr), c.found);
+        manager->set_exclusive(nullptr);
+        for (const char* over : {"Notice", "YesNoPrompt"})
+            if (engine.GetLiveScene(over) != nullptr) engine.DestroyScene(over);
+        step();
+        EXPECT_EQ(s->FindNavTarget(0, nullptr), fight) << "found again once the map has its input back";
+    }
+}
+
 // Each kind of node starts its content through its own transition, with the director told the
 // kind and the level, event or shop; a shop or treasure without a name of its own opens the
 // default one, and the exit loads the map it names. Fights take their ambushes from the counters.
@@ -1130,6 +1184,30 @@ TEST_F(MapScreenTest, WalkingOntoTheNemesisStartsItsFightBeforeTheNode) {
     d->ReturnToMap(false, true);
     EXPECT_EQ(s->nemesis, nullptr);
     EXPECT_FALSE(node(*d, "fight_b")->cleared) << "its own fight is still ahead";
+}
+
+// A nemesis fight whose transition does not start leaves the map to the player, as a node's does.
+TEST_F(MapScreenTest, ANemesisFightWhoseTransitionDoesNotStartLeavesTheMapToThePlayer) {
+    std::string lurk = kHunt;
+    lurk.replace(lurk.find("spawn_node den advance 3"), 24, "spawn_node fight_b advance 1");
+    write("data/maps/lurk.ruk", lurk);
+    QuilDirector* d = on_map("lurk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    s->click_node(node(*d, "fight_a"));
+    ASSERT_TRUE(step_until([&] { return s->entering_node; }));
+    d->ReturnToMap(false, true);
+    ASSERT_NE(s->nemesis, nullptr);
+    ASSERT_EQ(s->nemesis->node, node(*d, "fight_b"));
+    view.opened.clear();
+    view.refuse_transitions = true;
+    s->click_node(node(*d, "fight_b"));
+    ASSERT_TRUE(step_until([&] { return s->marker->node == node(*d, "fight_b"); }));
+    step(2);
+    EXPECT_TRUE(view.opened.empty()) << "no fight began";
+    EXPECT_FALSE(s->entering_node);
+    EXPECT_FALSE(s->IsInputBlocked(true)) << "the map was left waiting for a fight that never came";
 }
 
 // A quest item the party carries shows over the node of its destination, in the map art's hint
@@ -1428,6 +1506,7 @@ TEST_F(MapScreenTest, TheConsoleForcesTheNextEventAndItsResultAndEndsTheRun) {
     EXPECT_EQ(view.transitions.front(), "CircleTransition");
     EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0) << "the run is lost";
     EXPECT_EQ(d->inventory->food, 0);
+    EXPECT_EQ(view.node_kind_at_home, int32_t(MapNodeType::home)) << "the run leaves as by its home node";
 
     d->destroy_entity();
     for (const char* name : {"Map", "House"})
@@ -1439,6 +1518,7 @@ TEST_F(MapScreenTest, TheConsoleForcesTheNextEventAndItsResultAndEndsTheRun) {
     ASSERT_TRUE(step_until([&] { return view.opened_place(Place::House, ""); }));
     EXPECT_EQ(view.transitions.front(), "CircleTransition");
     EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0) << "the run is over, at home";
+    EXPECT_EQ(view.node_kind_at_home, int32_t(MapNodeType::home));
 }
 
 // An event whose art has no clip is warned of and leaves for the map; it is entered behind the
@@ -2031,7 +2111,7 @@ TEST_F(MapScreenTest, ARunLostAtItsBossBooksNoChapterButOneAbandonedAfterTheBoss
             s->EnterNode(boss);
         }
         ASSERT_TRUE(s->entering_node) << "its fight begins";
-        ASSERT_EQ(d->troll_engine->chapter_node_visits[size_t(MapNodeType::boss)], 1) << "the boss's node was entered";
+        ASSERT_EQ(d->troll_engine->chapter_node_visits[size_t(MapNodeType::boss)], 0) << "a node counts once it is done";
         if (beaten) {
             auto work = engine.use_streams();
             d->ReturnToMap(false, false);
@@ -2048,6 +2128,77 @@ TEST_F(MapScreenTest, ARunLostAtItsBossBooksNoChapterButOneAbandonedAfterTheBoss
         engine.update();
         view = MapView();
     }
+}
+
+// The run counts a node as the party comes back from it: a node being played is not counted yet,
+// one refused under another transition never is, one skipped with the developer's key is, and the
+// way on to the next chapter, which never comes back, is not.
+TEST_F(MapScreenTest, TheRunCountsANodeWhenThePartyComesBackFromIt) {
+    enum class Way { Played, Refused, Skipped, AtOnce, LeftForTheNextMap };
+    struct Case {
+        const char* what;
+        const char* kind;
+        const char* level;
+        Way way;
+        int32_t counted;
+    };
+    const Case cases[] = {
+        {"a fight", "battle", "alley", Way::Played, 1},
+        {"an event", "event", "tutorial_events", Way::Played, 1},
+        {"a fight under another transition", "battle", "alley", Way::Refused, 0},
+        {"a fight skipped with left Shift", "battle", "alley", Way::Skipped, 1},
+        {"a food box", "foodbox", "", Way::AtOnce, 1},
+        {"the way to the next chapter", "exit", "walk.ruk", Way::LeftForTheNextMap, 0},
+    };
+    SettingsFile settings;
+    settings.save_enabled = false;
+    settings.values["dev_mode"] = "true";
+    engine.context.settings = &settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = "counted" + std::to_string(&c - cases) + ".ruk";
+        write("data/maps/" + file, std::string("graphics MapArt_Tutorial act 1 levels { folder alley } nodes { gate { type enter } "
+                                               "first_fight { type ") +
+                                       c.kind + (*c.level ? std::string(" level ") + c.level : std::string()) +
+                                       " } meeting { type event } stall { type shop } boss { type boss } home { type home } }");
+        QuilDirector* d = on_map(file);
+        MapScreen* s = screen(*d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+        MapNode* at = node(*d, "first_fight");
+        const auto kind = size_t(at->type);
+        const TrollEngine& troll = *d->troll_engine;
+        Control& shift = s->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(kLeftShift);
+        const double held = c.way == Way::Skipped ? 1.0 : 0.0;
+        for (int loop = 0; loop < kInputLoops; ++loop) shift.previous[loop] = shift.current[loop] = held;
+        if (c.way == Way::Refused) view.busy_frames = 1000;
+        s->marker->place_on(at);
+        {
+            auto work = engine.use_streams();
+            s->EnterNode(at);
+        }
+        for (int loop = 0; loop < kInputLoops; ++loop) shift.previous[loop] = shift.current[loop] = 0.0;
+        view.busy_frames = 0;
+        if (c.way == Way::Played) {
+            ASSERT_TRUE(s->entering_node) << "its content begins";
+            EXPECT_EQ(troll.chapter_node_visits[kind], 0) << "not counted while it is played";
+            EXPECT_EQ(troll.adventure_nodes_entered, 0);
+            auto work = engine.use_streams();
+            d->ReturnToMap(false, false);
+        }
+        if (c.way == Way::LeftForTheNextMap) {
+            ASSERT_TRUE(view.opened_place(Place::Map, "walk.ruk")) << "the next map is on";
+        }
+        EXPECT_EQ(troll.chapter_node_visits[kind], c.way == Way::LeftForTheNextMap ? 0 : c.counted);
+        EXPECT_EQ(troll.adventure_node_visits[kind], c.counted);
+        EXPECT_EQ(troll.adventure_nodes_entered, c.counted);
+        d->destroy_entity();
+        for (const char* name : {"Map", "Battle", "Event", "Shop"})
+            if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
+        engine.update();
+        view = MapView();
+    }
+    engine.context.settings = nullptr;
 }
 
 // A developer's run back on the map at the act's final boss keeps its party as a winning team;

@@ -159,6 +159,43 @@ TEST(ActSelectionScreen, TheThirdActComesWithItsMapsFlagOrWithEverythingUnlocked
     }
 }
 
+// The blocker under an act's selector only keeps the act in view: pointed at or pressed, it makes
+// no sound, where the act's own button sounds as buttons do.
+TEST(ActSelectionScreen, TheDifficultyBlockerMakesNoSoundPointedAtOrPressed) {
+    Screen s({3, 0, 0}, {1, 0, 0});
+    ASSERT_NE(s.screen, nullptr);
+    std::vector<std::string> sounds;
+    widget_hooks().play_sound_event = [&sounds](Component*, const std::string& event) { sounds.push_back(event); };
+    struct Case {
+        const char* button;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"a1blocker", {}},
+        {"act1", {"GenericButton_Hover", "GenericButton_Press"}},
+    };
+    // Buttons sound from their drawing's preparation; the first has no earlier state to sound from.
+    Scene* scene = s.screen->owning_scene();
+    ASSERT_NE(scene, nullptr);
+    scene->run_phase(kPrerender);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Button* b = s.button(c.button);
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(b->state, kButtonDisabled) << "the act's selector is shown";
+        sounds.clear();
+        // Pointed at, then pressed, as the button manager marks it between drawings.
+        for (const int32_t state : {kButtonOver, kButtonDown}) {
+            b->state = state;
+            scene->run_phase(kPrerender);
+        }
+        b->state = kButtonUp;
+        scene->run_phase(kPrerender);
+        EXPECT_EQ(sounds, c.heard);
+    }
+    install_widget_services();
+}
+
 // The shoulders step the difficulty of the act the player points at, and of no other act.
 TEST(ActSelectionScreen, TheShouldersStepTheDifficultyOfTheFocusedActOnly) {
     Screen s({3, 3, 0}, {1, 1, 0});

@@ -1,9 +1,6 @@
 // The keys that lead out of the event (into a battle, another event, a shop, a chapter or a
 // cutscene) belong to the running event; the weather roll and the next end button's text are
 // the rules' own.
-#include <algorithm>
-#include <functional>
-
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/outcomes/OutcomeHandlers.h"
 #include "util/core/Random.h"
@@ -37,15 +34,12 @@ void override_end_option_prompt(OutcomeContext& context, const RukObject& value)
 
 void weather_roll(OutcomeContext& context, const RukObject& value) {
     director::QuilDirector* d = context.director;
-    // A pass whose weights are all 0 picks nothing (the draw itself would still hand out a child).
-    auto pick_by = [&value](const std::function<double(const RukObject&)>& weight) -> const RukObject* {
-        double total = 0;
-        for (const RukObject& e : value.children) total += std::max(0.0, weight(e));
-        return total > 0 ? &value.random_weighted_item_by(weight, thread_random) : nullptr;
-    };
-    const RukObject* pick = pick_by([d](const RukObject& e) { return weather_weight(e, d); });
-    if (pick == nullptr) pick = pick_by([d](const RukObject& e) { return fallback_weather_weight(e, d); });
-    if (pick) run_outcome(context, *pick);
+    // Weights that are all 0 still pick (the first option): only a roll with no options at all
+    // comes back empty and tries the outcome weights.
+    const RukObject* pick = &value.random_weighted_item_by([d](const RukObject& e) { return weather_weight(e, d); }, thread_random);
+    if (pick->type == RukObject::Type::Null)
+        pick = &value.random_weighted_item_by([d](const RukObject& e) { return fallback_weather_weight(e, d); }, thread_random);
+    if (pick->type != RukObject::Type::Null) run_outcome(context, *pick);
 }
 
 }  // namespace brennic::events::outcomes

@@ -178,14 +178,45 @@ TEST_F(ChanceOutcomesTest, WaysOutGoToTheRunningEventAndShowWithoutOne) {
     EXPECT_TRUE(context.end_button_text.empty());
 }
 
+// With nothing else left (every weight 0) the roll takes its first option, as a weighted pick does.
 TEST_F(ChanceOutcomesTest, TheWeatherRollSkipsActiveWeathersUnlessNothingElseIsLeft) {
     d->weathers = {"Rain"};
     run("{ weather_roll { a { add_weather Rain weight 100 } b { add_weather Fog weight 1 } } }");
     EXPECT_EQ(d->weathers, (std::vector<std::string>{"Rain", "Fog"}));
     run("{ weather_roll { a { add_weather Rain } b { add_weather Fog } } }");
-    EXPECT_EQ(d->weathers.size(), 3u);
+    EXPECT_EQ(d->weathers, (std::vector<std::string>{"Rain", "Fog", "Rain"}));
     run("{ weather_roll { a { add_weather Snow requires_flag never } } }");
-    EXPECT_EQ(d->weathers.size(), 3u);
+    EXPECT_EQ(d->weathers, (std::vector<std::string>{"Rain", "Fog", "Rain", "Snow"}));
+}
+
+// When no option weighs anything, whatever the options' own weights, every roll runs the first.
+TEST_F(ChanceOutcomesTest, AWeatherRollWhereNothingWeighsAnythingRunsItsFirstOptionEveryTime) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> active;
+        const char* roll;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"every weather active", {"Rain", "Fog"}, "{ weather_roll { a { add_weather Rain weight 2 } b { add_weather Fog weight 1 } } }",
+         "Rain"},
+        {"every flag unset", {}, "{ weather_roll [ { add_weather Snow requires_flag never } { add_weather Hail requires_flag nor } ] }",
+         "Snow"},
+        {"the first weighing 0 itself, the second active", {"Fog"},
+         "{ weather_roll { a { add_weather Wind weight 0 } b { add_weather Fog weight 5 } } }", "Wind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 30; ++i) {
+            d->weathers = c.active;
+            run(c.roll);
+            EXPECT_EQ(d->weathers.size(), c.active.size() + 1) << "roll " << i;
+            EXPECT_EQ(d->weathers.empty() ? std::string() : d->weathers.back(), c.first) << "roll " << i;
+        }
+    }
+    d->weathers.clear();
+    run("{ weather_roll [ ] }");
+    EXPECT_TRUE(d->weathers.empty()) << "a roll of nothing adds nothing";
 }
 
 TEST_F(ChanceOutcomesTest, OnlyTheWaysOutAreStillToCome) {

@@ -183,7 +183,7 @@ public:
     void start_event(const std::string&, int64_t) override {}
     void start_shop(const std::string&) override {}
     void load_next_map(const std::string&) override {}
-    void return_home(bool) override {}
+    void return_home(bool, std::function<void()>) override {}
     void return_home_at_once() override {}
     void return_to_map() override {}
     void close_event() override {}

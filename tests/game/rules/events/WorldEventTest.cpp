@@ -121,13 +121,50 @@ TEST(WorldEventData, TheLoadRefusesBrokenEventsByFileAndEntryAndWarnsOfDefaults)
           "key \"NoMain\": event \"NoMain\" has no \"main\"; it is left out",
           "key \"MainList\": event \"MainList\" has a \"main\" that is not an object",
           "key \"NoOptions\": event \"NoOptions\" has no options to offer",
-          "key \"BadOption\": event \"BadOption\" has an option \"a\" that is not an object",
+          "key \"BadOption.main.options.a\": is not an object; the option is left out",
+          "key \"BadOption\": event \"BadOption\" has no options to offer",
           "key \"Defaults.main.options.a.stat\": \"luck\" is no stat an option rolls against",
           "key \"Defaults.main.options.a.stat_min\": is not a number",
           "key \"Defaults.main.options.a.copy_results\": names no other option",
           "key \"Defaults.intro.cat_choice\": \"sometimes\" is not"})
         EXPECT_NE(all.find(expected), std::string::npos) << expected << "\nin:\n" << all;
-    EXPECT_EQ(errors.messages().size(), 9u) << all;
+    EXPECT_EQ(errors.messages().size(), 10u) << all;
+}
+
+// An option that is not an object is left out alone, named by its file and entry: the event keeps
+// its other options, in their order, and still loads.
+TEST(WorldEventData, AnOptionThatIsNotAnObjectIsLeftOutAndItsEventKept) {
+    content::WorkTable table;
+    table.table = parse_ruk(
+        "Mixed { main { options { a { label A } b 3 c { label C copy_results b } d [1 2] } } }"
+        " Listed { main { options [ { label A } wrong ] } }"
+        " LabelOnly { main { goto end options { a 3 } outcome { } } }");
+    for (const RukObject& e : table.table) table.origins[e.name] = "data/events/mixed.ruk";
+    content::ContentErrors errors;
+    check_event_table(table, errors);
+    std::vector<std::string> kept;
+    for (const RukObject& e : table.table) kept.push_back(e.name);
+    EXPECT_EQ(kept, (std::vector<std::string>{"Mixed", "Listed", "LabelOnly"}));
+    auto option_names = [&](const char* event) {
+        std::vector<std::string> names;
+        for (const RukObject& o : table.table.child(event).child("main").child("options")) names.push_back(o.child("label").get_string_or(""));
+        return names;
+    };
+    EXPECT_EQ(option_names("Mixed"), (std::vector<std::string>{"A", "C"}));
+    EXPECT_TRUE(table.table.child("Mixed").child("main").child("options").child("c").exists()) << "the options are indexed again";
+    EXPECT_FALSE(table.table.child("Mixed").child("main").child("options").child("b").exists());
+    EXPECT_EQ(option_names("Listed"), std::vector<std::string>{"A"});
+    EXPECT_EQ(table.table.child("LabelOnly").child("main").child("options").child_count(), 0) << "its label still leads on";
+    const std::vector<std::string> expected = {
+        "data/events/mixed.ruk: key \"Mixed.main.options.b\": is not an object; the option is left out",
+        "data/events/mixed.ruk: key \"Mixed.main.options.d\": is not an object; the option is left out",
+        "data/events/mixed.ruk: key \"Mixed.main.options.c.copy_results\": names no other option",
+        "data/events/mixed.ruk: key \"Listed.main.options.1\": is not an object; the option is left out",
+        "data/events/mixed.ruk: key \"LabelOnly.main.options.a\": is not an object; the option is left out",
+    };
+    ASSERT_EQ(errors.messages().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(errors.messages()[i].rfind(expected[i], 0), 0u) << errors.messages()[i];
 }
 
 // Each event's messages name its own file, whichever events before it had something to say; one
@@ -449,7 +486,10 @@ struct RecordedExits : EventExits {
     void start_event(const std::string& e, int64_t cat) override { calls.push_back("event " + e + " " + std::to_string(cat)); }
     void start_shop(const std::string& s) override { calls.push_back("shop " + s); }
     void load_next_map(const std::string& m) override { calls.push_back("map " + m); }
-    void return_home(bool early) override { calls.push_back(early ? "home early" : "home"); }
+    void return_home(bool early, std::function<void()> cue) override {
+        calls.push_back(early ? "home early" : "home");
+        if (cue) cue();
+    }
     void return_home_at_once() override { calls.push_back("home at once"); }
     void return_to_map() override { calls.push_back("back to the map"); }
     void close_event() override { calls.push_back("closed"); }
