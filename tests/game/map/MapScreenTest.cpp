@@ -2099,7 +2099,7 @@ TEST_F(MapScreenTest, TheHudMarksNewItemsEachFrameAndReadsATinyCatsHealth) {
     swf::DisplayObject* mark = clip->getChildByName("newitem");
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->display_flags & swf::kVisible, 0);
-    items::Equipment& found = d->inventory->add_item("Pebble", items::Inventory::kBackpack);
+    items::Equipment& found = *d->inventory->add_item("Pebble", items::Inventory::kBackpack);
     found.flags |= items::Equipment::kDefaultBit1;
     EXPECT_TRUE(d->HasNewAdventureItem());
     step();

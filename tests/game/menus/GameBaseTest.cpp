@@ -556,7 +556,7 @@ struct BackpackBase : Base {
         first->set_class("Fighter", true);
         second->set_class("Hunter", true);
         campaign->party = {first->id, second->id};
-        for (const std::string& name : items) ids.push_back(campaign->inventory->add_item(name, items::Inventory::kBackpack).id);
+        for (const std::string& name : items) ids.push_back(campaign->inventory->add_item(name, items::Inventory::kBackpack)->id);
     }
     menus::InventoryScreen2* open(int32_t location) {
         Scene* waiting = director->GetLiveScene("Base");
