@@ -716,6 +716,9 @@ void QuilDirector::CompleteReturnHome(bool finished) {
     save.database.BeginSave();
     const bool hb = house_boss_fight;
     const bool went_far = hb || chapter > 3;
+    // The chapter the party goes home from is done before anything comes off or wears: its
+    // side-quest items are marked complete where the cats still wear them.
+    if (!hb && finished && progression) CompleteChapterProgress();
     // What the party wore comes home ahead of everything already in the storage.
     for (int64_t cat_id : party)
         if (cats::CatData* cat = cat_database ? cat_database->GetCat(cat_id) : nullptr)
@@ -761,10 +764,7 @@ void QuilDirector::CompleteReturnHome(bool finished) {
     for (const PendingRecruit& r : pending_recruits)
         if (r.hostile && cat_database) cat_database->RemoveCat(r.cat_id);
     CountSeenLevelupKeys();
-    if (!hb && finished && progression) {
-        CompleteChapterProgress();
-        progression->CompleteAdventure();
-    }
+    if (!hb && finished && progression) progression->CompleteAdventure();
     if (inventory) {
         // The backpack comes home into the storage, in its order, through what storing makes of
         // coins and furniture.

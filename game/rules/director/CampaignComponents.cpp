@@ -71,10 +71,11 @@ void Inventory::Save(saves::QuilSaveFile& save) const {
     }
 }
 
-items::Equipment& Inventory::add_item(const std::string& name, int32_t location) {
-    items::Equipment item(name);
-    auto& where = location == items::Inventory::kStorage ? items.storage : items.backpack;
-    return where.insert_or_assign(item.id, item).first->second;
+items::Equipment* Inventory::add_item(const std::string& name, int32_t location) {
+    const items::Equipment item(name);
+    items.insert_item(item, location, -1);
+    // The id is new: wherever it is found, the insertion put it there.
+    return items.find_item(item.id);
 }
 
 void GlobalProgressionData::init() {

@@ -60,8 +60,10 @@ public:
     // has checked their ranges) and the item lists.
     void Load(saves::QuilSaveFile& save);
     void Save(saves::QuilSaveFile& save) const;
-    // A new item of that name at the end of the location; the record as stored.
-    items::Equipment& add_item(const std::string& name, int32_t location);
+    // A new item of that name at the end of the location, put there as any other item is: the
+    // storage turns what "on_store" converts into house gold or furniture. The record as stored,
+    // or null when the location did not keep it.
+    items::Equipment* add_item(const std::string& name, int32_t location);
 
     items::Inventory items;
     int32_t coins = 0;

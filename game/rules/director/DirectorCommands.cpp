@@ -136,8 +136,8 @@ void QuilDirector::RegisterConsoleCommands() {
             d.view()->print("No Item Named " + args[0]);
             return;
         }
-        items::Equipment& item = d.inventory->add_item(args[0], items::Inventory::kBackpack);
-        if (args.size() > 1) item.str_aux = args[1];
+        items::Equipment* item = d.inventory->add_item(args[0], items::Inventory::kBackpack);
+        if (item != nullptr && args.size() > 1) item->str_aux = args[1];
         d.view()->print("Added " + args[0]);
     }, keys_of(cats_content->items));
 

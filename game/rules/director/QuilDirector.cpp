@@ -904,7 +904,7 @@ CombatRewards QuilDirector::RollCombatRewards(double luck) {
                                      ? troll_engine->RollItem(pools, pools.GetItemPool(pool), "any", {}, bias, cat->items, r)
                                      : pools.RollItem(pool, bias, cat->items, r);
         if (name.empty() || inventory == nullptr) return;
-        out.items.push_back(inventory->add_item(name, items::Inventory::kBackpack));
+        if (const items::Equipment* item = inventory->add_item(name, items::Inventory::kBackpack)) out.items.push_back(*item);
     };
     if (random_luck_roll(-luck, r) < item_chance) roll_item(pool_of(kind));
     if (random_luck_roll(-luck, r) < consumable_chance) roll_item("consumables");

@@ -128,8 +128,8 @@ void GlobalProgressionData::GiveBeaniesNeedle(Inventory* inventory) {
     const Skills& pool = of_class.total() > 0 ? of_class : colorless;
     if (pool.total() <= 0 || inventory == nullptr) return;
     const bool ability = random_unit(thread_random) < pool.ability_weight() / pool.total() && !pool.abilities.empty();
-    items::Equipment& needle = inventory->add_item(ability ? "LearnAbility" : "LearnPassive", items::Inventory::kStorage);
-    needle.str_aux = random_pick(ability ? pool.abilities : pool.passives, thread_random);
+    items::Equipment* needle = inventory->add_item(ability ? "LearnAbility" : "LearnPassive", items::Inventory::kStorage);
+    if (needle != nullptr) needle->str_aux = random_pick(ability ? pool.abilities : pool.passives, thread_random);
 }
 
 std::string GlobalProgressionData::RollRewardItem(const std::string& pool) {

@@ -264,10 +264,13 @@ Component* open_level_up(QuilDirector& d, Scene& scene, PlaceArgs args) {
     run.ability_unlocked = [save](const std::string& n) { return save->IsAbilityAvailable(n); };
     run.passive_unlocked = [save](const std::string& n) { return save->IsPassiveAvailable(n); };
     const PooledHandle<QuilDirector> campaign(&d);
+    // Through the run's troll engine, which spreads the cards over the slot kinds and remembers
+    // what the run was offered.
     run.roll_item = [campaign](double bias, Random& r) {
         QuilDirector* c = campaign.get();
         if (c == nullptr) return std::string();
-        return c->item_pools().RollItem("chapter_rare", bias, cats::cat_content().items, r);
+        if (c->troll_engine == nullptr) return c->item_pools().RollItem("chapter_rare", bias, cats::cat_content().items, r);
+        return c->troll_engine->RollItemFromPool("chapter_rare", "any", nullptr, bias, r);
     };
     auto* screen = scene.AddComponent<battleui::LevelUpScreen>(scene.create_entity());
     if (screen != nullptr) screen->init(cat, std::move(args.on_close), std::move(run));

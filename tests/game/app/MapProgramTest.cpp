@@ -211,7 +211,7 @@ private:
                     coins_before_ = campaign->inventory->coins;
                     // The battle's rewards, then its end, as a won battle ends.
                     campaign->inventory->coins += 3;
-                    bandana_ = campaign->inventory->add_item("Bandana", items::Inventory::kBackpack).id;
+                    bandana_ = campaign->inventory->add_item("Bandana", items::Inventory::kBackpack)->id;
                     d.DestroyScene("Battle");
                     campaign->ReturnToMap(false, true);
                     advance();

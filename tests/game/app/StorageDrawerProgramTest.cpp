@@ -142,7 +142,7 @@ protected:
                         if (item.name == "Bandana") kept_ = id;
                     // A stick lies in the storage too; the drawers are told, as the code that
                     // changes the storage tells them.
-                    thrown_ = campaign->inventory->add_item("Stick", items::Inventory::kStorage).id;
+                    thrown_ = campaign->inventory->add_item("Stick", items::Inventory::kStorage)->id;
                     campaign->SaveAtHouse();
                     drawers_->refresh_items();
                     click(kTabClosed[0], kTabClosed[1]);
@@ -207,7 +207,7 @@ protected:
             case 12:
                 if (waited(40) && d.GetLiveScene("Notice") == nullptr) {
                     // A letter the story still needs lies among the quest items.
-                    letter_ = campaign->inventory->add_item("SealedLetter", items::Inventory::kStorage).id;
+                    letter_ = campaign->inventory->add_item("SealedLetter", items::Inventory::kStorage)->id;
                     drawers_->refresh_items();
                     click(kQuestSwitch[0], kQuestSwitch[1]);
                 }

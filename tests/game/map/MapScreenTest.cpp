@@ -39,6 +39,7 @@
 #include "game/rules/content/DirectorPools.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
@@ -1087,6 +1088,57 @@ TEST_F(MapScreenTest, TheHomeNodeEndsTheRunAtHome) {
     EXPECT_EQ(view.transitions.back(), "AdventureReturnCutscene");
     EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0);
     EXPECT_EQ(engine.GetLiveScene("Map"), nullptr) << "the map is gone with the run";
+}
+
+// Home from the chapter a side quest was sent to, after its boss node: the quest item a cat wears
+// comes home complete and mended, ready for Beanies; one bound for another chapter does not.
+TEST_F(MapScreenTest, TheHomeNodeCompletesTheSideQuestsOfTheChapterItLeaves) {
+    write("data/items/errands.ruk", "Parcel { kind trinket quest_item true rarity sidequest degrade_after_adventure false }\n"
+                                    "Basket { kind weapon quest_item true rarity sidequest degrade_after_adventure false }\n");
+    std::string roof = kWalk;
+    roof.replace(roof.find("chapter_id walk"), std::strlen("chapter_id walk"), "chapter_id rooftop");
+    write("data/maps/roof.ruk", roof);
+    reset_file_cache();
+    resource_layers().set_folders({root_.string() + "/", std::string(QUILL_SOURCE_DIR) + "/demo/"});
+    ContentErrors errors;
+    engine.context.use_content(content::load_game_content(errors));
+    QuilDirector* d = on_map("roof.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    const content::SpawnContent& spawn = *engine.context.content->get<content::SpawnContent>();
+    const int32_t here = spawn.chapter_index("rooftop");
+    const int32_t elsewhere = spawn.chapter_index("meadow");
+    ASSERT_NE(here, elsewhere);
+    cats::CatData* cat = d->cat_database->GetCat(d->party.front());
+    {
+        auto work = engine.use_streams();
+        for (const auto& [name, destination] : {std::pair{"Parcel", here}, std::pair{"Basket", elsewhere}}) {
+            items::Equipment item(name);
+            item.hint_destination = uint8_t(destination);
+            item.storage_state = content::SpawnDatabase::kBrokenState;
+            // Worn from the start, not just found: no icon flies in to hold the map.
+            item.flags &= ~(items::Equipment::kDefaultBit1 | items::Equipment::kDefaultBit2);
+            cat->EquipItem(item, true);
+        }
+        ASSERT_TRUE(cat->HasItemEquipped("Parcel"));
+        ASSERT_TRUE(cat->HasItemEquipped("Basket"));
+    }
+    for (const char* done : {"first_fight", "meeting", "stall", "boss"}) node(*d, done)->mark_cleared();
+    d->troll_engine->chapter_node_visits[size_t(MapNodeType::boss)] = 1;
+    s->marker->place_on(node(*d, "boss"));
+    s->refresh_node_art();
+    ASSERT_EQ(s->node_button(node(*d, "home"))->state, kButtonEnable);
+    s->click_node(node(*d, "home"));
+    ASSERT_TRUE(step_until([&] { return view.opened_place(Place::House, ""); }));
+    std::map<std::string, const items::Equipment*> home;
+    for (const auto& [id, item] : d->inventory->items.storage) home[item.name] = &item;
+    ASSERT_EQ(home.count("Parcel"), 1u) << "the parcel came home";
+    ASSERT_EQ(home.count("Basket"), 1u) << "the basket came home";
+    EXPECT_NE(home["Parcel"]->flags & content::SpawnDatabase::kQuestCompleteFlag, 0) << "its quest is done";
+    EXPECT_EQ(home["Parcel"]->storage_state, content::SpawnDatabase::kWornState) << "and the journey's end mended it";
+    EXPECT_EQ(home["Basket"]->flags & content::SpawnDatabase::kQuestCompleteFlag, 0) << "bound for another chapter";
+    EXPECT_EQ(home["Basket"]->storage_state, content::SpawnDatabase::kBrokenState);
 }
 
 // The nemesis on the map: it comes out of its den after the first encounter, walks toward the
@@ -2253,7 +2305,7 @@ TEST_F(MapScreenTest, TheHudMarksNewItemsEachFrameAndReadsATinyCatsHealth) {
     swf::DisplayObject* mark = clip->getChildByName("newitem");
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->display_flags & swf::kVisible, 0);
-    items::Equipment& found = d->inventory->add_item("Pebble", items::Inventory::kBackpack);
+    items::Equipment& found = *d->inventory->add_item("Pebble", items::Inventory::kBackpack);
     found.flags |= items::Equipment::kDefaultBit1;
     EXPECT_TRUE(d->HasNewAdventureItem());
     step();

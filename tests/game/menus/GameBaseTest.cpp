@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/content/ContentSource.h"
+#include "game/rules/content/DirectorPools.h"
+#include "game/rules/content/GameContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
@@ -558,7 +561,7 @@ struct BackpackBase : Base {
         first->set_class("Fighter", true);
         second->set_class("Hunter", true);
         campaign->party = {first->id, second->id};
-        for (const std::string& name : items) ids.push_back(campaign->inventory->add_item(name, items::Inventory::kBackpack).id);
+        for (const std::string& name : items) ids.push_back(campaign->inventory->add_item(name, items::Inventory::kBackpack)->id);
     }
     menus::InventoryScreen2* open(int32_t location) {
         Scene* waiting = director->GetLiveScene("Base");
@@ -1071,6 +1074,37 @@ TEST(AbilityChooserScreen, TheLevelUpsBackpackShowsThePartysThingsOverTheWaiting
     b.step(90);
     EXPECT_FALSE(b.live("CatStatus"));
     EXPECT_FALSE(scene->paused);
+}
+
+// The level-up screen's item cards come from the chapter's rare pool by way of the run's troll
+// engine: each card first picks one of the five slot kinds, so a pool of mostly trinkets still
+// offers the other kinds about as often, and the run remembers every item it was offered.
+TEST(AbilityChooserScreen, TheLevelUpsItemCardsSpreadOverTheSlotKindsAndAreRemembered) {
+    BackpackBase b({});
+    content::ContentErrors errors;
+    b.director->context.use_content(content::load_game_content(errors));
+    // By its own weights the alley's loot is a trinket about half the time and a face piece
+    // hardly ever.
+    content::director_pools(b.director->context).SetItemPoolAlias("chapter_rare", "alley_loot");
+    battleui::LevelUpScreen* screen = b.level_up();
+    ASSERT_NE(screen, nullptr);
+    // As the screen's own draws run: inside the director's step, with the campaign's content.
+    auto work = b.director->use_streams();
+    const RukObject& items = cats::cat_content().items;
+    std::map<std::string, int> kinds;
+    constexpr int kDraws = 1000;
+    for (int i = 0; i < kDraws; ++i) {
+        const cats::LevelUpOption card = screen->offer.RollOption(cats::kRollItem);
+        ASSERT_EQ(card.type, cats::LevelUpOption::Item);
+        ++kinds[items.child(card.key).child("kind").get_string_or("")];
+        const std::vector<std::string>& seen = b.campaign->troll_engine->rolled_items;
+        ASSERT_NE(std::find(seen.begin(), seen.end(), card.key), seen.end()) << card.key << " is not remembered";
+    }
+    for (const char* kind : {"weapon", "head", "face", "neck", "trinket"}) {
+        const double share = double(kinds[kind]) / kDraws;
+        EXPECT_GT(share, 0.12) << kind;
+        EXPECT_LT(share, 0.32) << kind;
+    }
 }
 
 TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {

@@ -16,6 +16,8 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/DirectorPools.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/items/TechStatus.h"
@@ -29,8 +31,9 @@ namespace crafting_rows {
 
 using items::Equipment;
 
-// How many draws a craft makes for an item of its slot's kind before it takes what came.
-constexpr int kKindDraws = 32;
+// How many draws a craft of a battle without a campaign makes for an item of its slot's kind
+// before it takes what came: as many as the campaign's troll engine makes.
+constexpr int kKindDraws = 100;
 
 // The last Tech the character holds, or null.
 Tech* tech_of(Character* c) {
@@ -64,8 +67,12 @@ bool slot_open(const cats::CatData& cat, const std::string& slot) {
     return false;
 }
 
-// An item of the pool of the slot's kind: the first draw that is, else the last draw.
-std::string roll_for_slot(const std::string& pool, const std::string& kind, double luck) {
+// An item of the pool of the slot's kind: the first draw that is, else the last draw. A campaign
+// draws through its troll engine, which also remembers the item for the run.
+std::string roll_for_slot(const Character& crafter, const std::string& pool, const std::string& kind, double luck) {
+    director::QuilDirector* campaign = crafter.director ? director::QuilDirector::live(*crafter.director) : nullptr;
+    if (campaign != nullptr && campaign->troll_engine != nullptr)
+        return campaign->troll_engine->RollItemFromPool(pool, kind, nullptr, luck, thread_random);
     const cats::CatContent& cats = cats::cat_content();
     const content::SpawnContent& spawn = content::spawn_content();
     content::DirectorPools* running = content::running_pools();
@@ -117,7 +124,7 @@ void Craft::OnAppliedToCharacter(DamageInstance*, Character* target, Character* 
             if (list[i] && !list[i]->removed && !list[i]->destroyed) list[i]->ModifyCraftPool(pool);
         --source->passive_iteration;
     }
-    const std::string name = roll_for_slot(pool, slot, source ? source->luck_bonus : 0.0);
+    const std::string name = roll_for_slot(*target, pool, slot, source ? source->luck_bonus : 0.0);
     if (cats::item_definition(name).child("kind").get_string_or("") != slot || !cat.IsItemSlotOpen(slot)) return;
     Equipment item(name);
     if (data.child("temporary").get_bool_or(true)) item.flags |= Equipment::kTemporary;

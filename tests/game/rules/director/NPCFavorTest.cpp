@@ -297,6 +297,52 @@ TEST_F(ProgressionSaveTest, BeaniesNeedleTeachesASkillOfTheCatsGivenToHim) {
     EXPECT_TRUE(p.donated_abilities.empty() && p.donated_passives.empty());
 }
 
+// A gift and Beanies' needle reach the storage as any item does: an item whose "on_store" turns it
+// into house gold is not kept as an item, and the needle so turned teaches nothing.
+TEST_F(ProgressionSaveTest, AGiftOrANeedleTheStorageConvertsBecomesHouseGold) {
+    use_favour_data(R"(
+        Tink { purse { favor 1 gift_item Purse } stick { favor 1 gift_item Stick } }
+        Beanies { needle { favor 1 gift_item beanies_ability_needle } }
+    )",
+                    [](content::SpawnContent&, cats::CatContent& cats) {
+                        cats.items = RukObject::load_from_text(R"(
+                            Purse { on_store become_aux_coins aux 6 } Stick { kind weapon }
+                            LearnPassive { on_store become_aux_coins aux 2 }
+                        )");
+                        cats.passive_definitions = RukObject::load_from_text("Keen { class Hunter }");
+                    });
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    cats::CatData* cat = d->cat_database->CreateCat(0);
+    ASSERT_NE(cat, nullptr);
+    cat->abilities.passive_slots[0].name = "Keen";
+    struct Case {
+        const char* what;
+        NPC::NPC npc;
+        bool with_cat;
+        std::vector<std::string> stored;
+        int32_t gold;
+    };
+    const Case cases[] = {
+        {"a purse given", NPC::Tink, false, {}, 6},
+        {"a stick given", NPC::Tink, false, {"Stick"}, 0},
+        {"a needle that turns into gold", NPC::Beanies, true, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d->inventory->items.storage.clear();
+        const int32_t gold = d->house_inventory->house_gold;
+        p.AddFavor(c.npc, c.with_cat ? cat : nullptr, 1);
+        p.CacheInReward(c.npc);
+        std::vector<std::string> stored;
+        for (const auto& [id, item] : d->inventory->items.storage) stored.push_back(item.name);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(d->house_inventory->house_gold - gold, c.gold);
+    }
+}
+
 // A mod's favour and rewards at the int's top stay there however often they come: the favour,
 // the shop's level and the count of repeated rewards, over a last level that repeats.
 TEST_F(ProgressionSaveTest, FavourAndRewardsAtTheIntsTopStayThere) {

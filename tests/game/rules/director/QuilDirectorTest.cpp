@@ -1755,7 +1755,7 @@ TEST_F(RunTest, TheDirectorIsTheCatRulesGameWhileItLives) {
 
 TEST_F(RunTest, TheInventorysItemsComeBackWithTheSlot) {
     QuilDirector* d = begun("steamcampaign01.sav");
-    items::Equipment& kept = d->inventory->add_item("Pebble", items::Inventory::kBackpack);
+    items::Equipment& kept = *d->inventory->add_item("Pebble", items::Inventory::kBackpack);
     kept.durability = 3;
     kept.aux = 5;
     d->inventory->add_item("Stick", items::Inventory::kBackpack);
@@ -1787,7 +1787,7 @@ TEST_F(RunTest, TheInventorysItemsComeBackWithTheSlot) {
 // and sticky, and the trash comes back with the backpack and the storage.
 TEST_F(RunTest, ACursedItemStaysCursedAndTheTrashComesBackWithTheSlot) {
     QuilDirector* d = begun("steamcampaign01.sav");
-    items::Equipment& cursed = d->inventory->add_item("Stick", items::Inventory::kBackpack);
+    items::Equipment& cursed = *d->inventory->add_item("Stick", items::Inventory::kBackpack);
     cursed.flags |= items::Equipment::kCursedMark;
     items::Equipment thrown("Pebble");
     thrown.aux = 4;
@@ -1974,7 +1974,7 @@ TEST_F(RunTest, AWonRunsWornItemsComeHomeFirstAndTheHouseOpensForTheNightWithThe
     cats::CatData* cat = d->cat_database->CreateCat(0);
     cat->flags |= cats::cat_flags::kSetOut;
     d->party = {cat->id};
-    items::Equipment& carried = d->inventory->add_item("Stick", items::Inventory::kBackpack);
+    items::Equipment& carried = *d->inventory->add_item("Stick", items::Inventory::kBackpack);
     carried.sort_order = 5;
     cat->equipment[items::Equipment::kTrinket] = items::Equipment("Pebble");
     d->CompleteReturnHome();
@@ -2062,7 +2062,7 @@ TEST_F(RunEndTest, AWonRunsItemsComeHomeResetAndWornAndItsBoxesAndFurnitureItems
         cape.storage_state = 3;
         cat->equipment[items::Equipment::kHead] = cape;
         auto add = [&](const char* name, int32_t wear, int32_t flags) -> items::Equipment& {
-            items::Equipment& item = d->inventory->add_item(name, items::Inventory::kBackpack);
+            items::Equipment& item = *d->inventory->add_item(name, items::Inventory::kBackpack);
             item.storage_state = wear;
             item.flags |= flags;
             return item;
@@ -2130,7 +2130,7 @@ TEST_F(RunEndTest, AWornItemFromAShortRunBreaksOnlySomeOfTheTime) {
         QuilDirector* d = begun("steamcampaign04.sav");
         d->chapter = 1;
         party_cat(*d);
-        d->inventory->add_item("Cape", items::Inventory::kBackpack).storage_state = 3;
+        d->inventory->add_item("Cape", items::Inventory::kBackpack)->storage_state = 3;
         d->ReturnToHouseSuccess();
         const items::Equipment* cape = stored(*d, "Cape");
         ASSERT_NE(cape, nullptr);
@@ -2175,7 +2175,7 @@ TEST_F(RunEndTest, ALostRunWearsWhatItsCatsWoreAndItsBoxesAreLost) {
         charm.flags |= items::Equipment::kKept;
         cat->equipment[items::Equipment::kTrinket] = charm;
         d->inventory->add_item("Chair", items::Inventory::kBackpack);
-        d->inventory->add_item("Purse", items::Inventory::kBackpack).aux = 7;
+        d->inventory->add_item("Purse", items::Inventory::kBackpack)->aux = 7;
         d->inventory->furniture_boxes = 3;
         const int32_t gold = d->house_inventory->house_gold;
         d->FinishAdventure();

@@ -3,18 +3,23 @@
 // swapping status trades each used weapon for a crafted one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/items/Crafting.h"
 #include "game/rules/passives/items/TechStatus.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
 
 namespace crafting_test {
 namespace {
@@ -219,6 +224,36 @@ TEST(Crafting, ACastCarryingCraftGivesTheTargetAnItemFromTheCastersPool) {
     EXPECT_EQ(t_record.equipment[Equipment::kHead].name, "Cap1");
     EXPECT_EQ(w.record.equipment[Equipment::kHead].name, "") << "the caster's own cat gets nothing";
     EXPECT_EQ(w.c->status_stacks("Tech"), 0);
+}
+
+// In a campaign's battle the craft draws through the run's troll engine: its many draws for an
+// item of the slot's kind make a weapon of a pool that holds one in thirty nearly every time, and
+// the run remembers the item.
+TEST(Crafting, ACampaignsCraftDrawsThroughItsTrollEngine) {
+    Workshop w;
+    brennic::test::TempUserFolder folder;
+    brennic::director::set_saves_user_folder(w.b.director->context, folder.folder());
+    // The pool both as the content built it and as the file the campaign builds its own from.
+    const RukObject scrap = RukObject::load_from_text("scrap { Wrench0 1 Gear0 29 }");
+    brennic::content::ContentErrors errors;
+    w.spawn->item_pools.build({{"data/item_pools/scrap.ruk", &scrap}}, w.content->items, {}, errors);
+    w.spawn->item_pool_files = {{"data/item_pools/scrap.ruk", scrap}};
+    auto* campaign = w.b.director->shared_scene->AddComponent<brennic::director::QuilDirector>(
+        w.b.director->shared_scene->create_entity(), std::string(brennic::director::QuilDirector::kPlaceholderSave));
+    ASSERT_NE(campaign, nullptr);
+    ASSERT_NE(campaign->troll_engine, nullptr);
+    constexpr int kCrafts = 200;
+    int missed = 0;
+    for (int i = 0; i < kCrafts; ++i) {
+        w.record.equipment[Equipment::kWeapon] = Equipment();
+        w.b.apply("Craft", w.c, 1, "{ pool scrap }");
+        missed += w.in(Equipment::kWeapon).empty() ? 1 : 0;
+    }
+    // One draw in thirty is the wrench: 100 draws miss it 3 % of the time, 32 a third.
+    EXPECT_LT(missed, kCrafts / 8);
+    EXPECT_GT(missed, 0) << "the last draw stands even when it does not fit";
+    const std::vector<std::string>& rolled = campaign->troll_engine->rolled_items;
+    EXPECT_NE(std::find(rolled.begin(), rolled.end(), "Wrench0"), rolled.end());
 }
 
 Ability* ability_named(Character* c, const std::string& name) {
