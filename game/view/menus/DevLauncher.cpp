@@ -451,12 +451,12 @@ void HousePlaceholder::OpenCutsceneViewer() {
             HousePlaceholder* h = self.get();
             if (h == nullptr || cutscene == nullptr || h->director == nullptr) return;
             random_reseed(thread_random);
-            h->cutscene_cats = battlescene::developer_party(director::QuilDirector::live(*h->director), h->collar_index, h->team_size);
+            director::QuilDirector* campaign = director::QuilDirector::live(*h->director);
+            if (campaign == nullptr) return;
+            campaign->DebugGenAdventureCats(h->collar_index, h->team_size);
             Scene* s = cutscene->owning_scene();
             if (cutscene->entity == nullptr || cutscene->entity->being_destroyed || s == nullptr || s->shutting_down) return;
-            std::vector<const cats::CatData*> shown;
-            for (const cats::CatData& cat : h->cutscene_cats) shown.push_back(&cat);
-            s->AddComponent<CutsceneCatArt>(cutscene->entity, shown);
+            s->AddComponent<CutsceneCatArt>(cutscene->entity, campaign->GetAdventureCats());
         },
         true, false);
 }

@@ -69,8 +69,9 @@ public:
     // The adventure on the developer's road of events, with the world-event debugger in a scene
     // of its own that chooses them.
     void OpenEventDebugger();
-    // The cutscene of the selector, with a new party of the launcher's team size and type in
-    // the movie's cat places; the launcher stays behind it.
+    // The cutscene of the selector; as it starts, the campaign's adventure party is made anew
+    // (the launcher's team size and type) and stands in the movie's cat places. The launcher
+    // stays behind it.
     void OpenCutsceneViewer();
 
     // The test save every fresh start of the launcher throws away first.
@@ -108,8 +109,6 @@ public:
     int32_t difficulty = 0;
     bool demo_mode = false;
     MenuPanel* panel = nullptr;
-    // The party the cutscene viewer shows, kept while the launcher lives.
-    std::vector<cats::CatData> cutscene_cats;
 
 private:
     void show_values();

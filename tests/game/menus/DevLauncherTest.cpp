@@ -622,11 +622,14 @@ TEST(DevLauncher, TheBattlesBackdropShowsTheEntrysHouseBossOrTheNumberBeaten) {
     swf::interpolate_movieclips = true;
 }
 
-// The cutscene viewer plays the selector's cutscene behind a fade, with a new party of the
-// launcher's size in the movie's cat places; the launcher stays behind it.
+// The cutscene viewer plays the selector's cutscene behind a fade; as it starts, the campaign's
+// adventure party is made anew at the launcher's size and those cats stand in the movie's cat
+// places. The launcher stays behind it.
 TEST(DevLauncher, TheCutsceneViewerPlaysTheChosenCutsceneWithANewPartyInIt) {
-    Launcher l(Stored{{"debug_teamsize", "3"}, {"debug_cutscene", "game_intro"}});
+    Launcher l(Stored{{"debug_teamsize", "3"}, {"debug_cutscene", "game_intro"}}, {}, true);
     ASSERT_NE(l.launcher, nullptr);
+    ASSERT_NE(l.campaign, nullptr);
+    ASSERT_TRUE(l.campaign->party.empty());
     // The fade's clip comes from the launcher's art, as in the game.
     const auto saved_hook = widget_hooks().instantiate_symbol;
     widget_hooks().instantiate_symbol = [&l](const std::string& name) { return l.shell.instantiate(name); };
@@ -645,8 +648,13 @@ TEST(DevLauncher, TheCutsceneViewerPlaysTheChosenCutsceneWithANewPartyInIt) {
     EXPECT_EQ(cutscene->name, "game_intro");
     const auto* art = cutscene->entity ? cutscene->entity->GetComponent<CutsceneCatArt>() : nullptr;
     ASSERT_NE(art, nullptr);
-    EXPECT_EQ(art->cat_parts.size(), 3u);
-    EXPECT_EQ(l.launcher->cutscene_cats.size(), 3u);
+    ASSERT_EQ(art->cat_parts.size(), 3u);
+    const std::vector<const cats::CatData*> party = l.campaign->GetAdventureCats();
+    ASSERT_EQ(party.size(), 3u) << "the campaign's party is the new one";
+    for (size_t i = 0; i < party.size(); ++i) {
+        ASSERT_NE(art->cat_parts[i], nullptr);
+        EXPECT_EQ(art->cat_parts[i]->cat, party[i]) << "cat place " << i + 1 << " shows the party's cat";
+    }
     EXPECT_NE(l.director->GetScene("House"), nullptr) << "the launcher stays";
     EXPECT_FALSE(l.house->destroy_requested);
     widget_hooks().instantiate_symbol = saved_hook;
