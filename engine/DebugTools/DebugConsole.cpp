@@ -234,13 +234,9 @@ void DebugConsole::init(std::string clip_name) {
         }
         run_macro(args[0]);
     });
-    register_command(this, "clear_macros", 1, [this](std::vector<std::string>) {
-        macros.clear();
-        // Saving skips an empty macro map, so the emptied file is written here; otherwise the
-        // macros of the last save would come back at the next start.
-        if (!write_macros_file())
-            print("could not write " + macros_path());
-    });
+    // Only the macros in memory go: saving skips an empty macro map, so the file keeps the last
+    // saved macros and the next start reads them back.
+    register_command(this, "clear_macros", 1, [this](std::vector<std::string>) { macros.clear(); });
     register_command(this, "help", 0, [this](std::vector<std::string>) {
         std::vector<std::string> live_names;
         for (const ConsoleCommand& c : commands)

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -15,11 +16,14 @@
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/content/ItemPools.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/rules/house/HouseNight.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/items/Inventory.h"
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
@@ -48,6 +52,7 @@
 #include "game/view/shops/Shop.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/FurnitureInfo.h"
+#include "resource_manager/ResourceFileCache.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
@@ -186,6 +191,26 @@ void HousePlaceholder::init() {
         {"cutscene_right", "", [](HousePlaceholder& h) { h.StepCutscene(1); }},
         {"combatlevel_left", "", [](HousePlaceholder& h) { h.StepCombatLevel(-1); }},
         {"combatlevel_right", "", [](HousePlaceholder& h) { h.StepCombatLevel(1); }},
+        // The adventures straight onto a chapter's map, each with how far into its chapter the run
+        // starts and which chapter of its act the map is.
+        {"a_alley", "Alley", [](HousePlaceholder& h) { h.StartAdventureOnMap("alley.ruk", 1, 0); }},
+        {"a_junkyard", "Junkyard", [](HousePlaceholder& h) { h.StartAdventureOnMap("junkyard.ruk", 2, 0); }},
+        {"a_sewers", "Sewers", [](HousePlaceholder& h) { h.StartAdventureOnMap("sewers.ruk", 2, 0); }},
+        {"a_caves", "Caves", [](HousePlaceholder& h) { h.StartAdventureOnMap("caves.ruk", 3, 0); }},
+        {"a_boneyard", "Boneyard", [](HousePlaceholder& h) { h.StartAdventureOnMap("boneyard.ruk", 3, 0); }},
+        {"a_meatworld", "Meat World", [](HousePlaceholder& h) { h.StartAdventureOnMap("meatworld.ruk", 4, 0); }},
+        {"a_desert", "Desert", [](HousePlaceholder& h) { h.StartAdventureOnMap("desert.ruk", 1, 1); }},
+        {"a_crater", "Crater", [](HousePlaceholder& h) { h.StartAdventureOnMap("crater.ruk", 2, 1); }},
+        {"a_bunker", "Bunker", [](HousePlaceholder& h) { h.StartAdventureOnMap("bunker.ruk", 2, 1); }},
+        {"a_moon", "Moon", [](HousePlaceholder& h) { h.StartAdventureOnMap("moon.ruk", 3, 1); }},
+        {"a_core", "Core", [](HousePlaceholder& h) { h.StartAdventureOnMap("core.ruk", 3, 1); }},
+        {"a_dimensionx", "Dimension X", [](HousePlaceholder& h) { h.StartAdventureOnMap("dimensionx.ruk", 4, 1); }},
+        {"a_lab", "Lab", [](HousePlaceholder& h) { h.StartAdventureOnMap("lab.ruk", 1, 2); }},
+        {"a_future", "Future", [](HousePlaceholder& h) { h.StartAdventureOnMap("future.ruk", 2, 2); }},
+        {"a_theend", "The End", [](HousePlaceholder& h) { h.StartAdventureOnMap("theend.ruk", 3, 2); }},
+        {"a_iceage", "Ice Age", [](HousePlaceholder& h) { h.StartAdventureOnMap("iceage.ruk", 2, 2); }},
+        {"a_jurassic", "Jurassic", [](HousePlaceholder& h) { h.StartAdventureOnMap("jurassic.ruk", 3, 2); }},
+        {"a_endoftime", "End Of Time", [](HousePlaceholder& h) { h.StartAdventureOnMap("endoftime.ruk", 4, 2); }},
         // The four developer battles differ in the party: level-ups, or a team of a won run.
         {"combatdebug", "Combat Debug", [](HousePlaceholder& h) { h.StartCombatDebug(); }},
         {"combatdebug2", "Combat Debug (Chapter 2)", [](HousePlaceholder& h) { h.StartCombatDebug(2); }},
@@ -359,6 +384,71 @@ void HousePlaceholder::leave() {
     if (Scene* s = owning_scene()) s->destroy_requested = true;
 }
 
+namespace {
+
+// How far on an adventure the launcher starts: what its stage of the chapter has gathered, and
+// the stat mutations and extra items of its chapter of the act.
+struct AdventureHead {
+    int32_t level_ups = 0;
+    int32_t items = 0;
+    int32_t gold = 0;
+    int32_t mutation = 0;
+};
+
+AdventureHead adventure_head(int32_t stage, int32_t chapter) {
+    AdventureHead head;
+    switch (stage) {
+        case 2: head = {2, 6, 10, 0}; break;
+        case 3: head = {4, 12, 15, 0}; break;
+        case 4: head = {6, 15, 25, 0}; break;
+        default: break;
+    }
+    if (chapter == 1) {
+        head.items += 6;
+        head.mutation = 3;
+    } else if (chapter == 2) {
+        head.items += 8;
+        head.mutation = 6;
+    }
+    head.items = std::min(head.items, HousePlaceholder::kMaxAdventureItems);
+    return head;
+}
+
+}  // namespace
+
+void HousePlaceholder::StartAdventureOnMap(const std::string& map_file, int32_t stage, int32_t chapter) {
+    Director* d = director;
+    director::QuilDirector* campaign = d != nullptr ? director::QuilDirector::live(*d) : nullptr;
+    if (campaign == nullptr) return;
+    // Checked before anything changes: a chapter the data lacks leaves the save as it was.
+    const std::string map_path = "data/maps/" + map_file;
+    if (!resource_file_exists(map_path)) {
+        Logger::warning(map_path + " is not in the data: the launcher cannot start an adventure on it", "DevLauncher");
+        show_notice(*d, utf8_to_wide("The map \"" + map_file + "\" is not in the data (" + map_path + ")"), {});
+        return;
+    }
+    // Without the unlocks under test the run starts as on a save without progression flags.
+    if (!launcher_bool(launcher_settings(*this), "debug_testmapunlocks", false)) campaign->save.ClearProperties();
+    const AdventureHead head = adventure_head(stage, chapter);
+    random_reseed(thread_random);
+    campaign->debug_level_ups = head.level_ups;
+    campaign->debug_mutation = head.mutation;
+    if (campaign->progression != nullptr) campaign->progression->act_difficulty.fill(difficulty);
+    // The embark destroys the scene "House", the launcher's own, at the end of this update.
+    campaign->GoOnAnAdventure(map_file, collar_index, team_size, true);
+    if (campaign->inventory == nullptr) return;
+    const cats::CatContent* cat_content = campaign->content ? campaign->content->get<cats::CatContent>() : nullptr;
+    const RukObject& definitions = (cat_content != nullptr ? *cat_content : cats::cat_content()).items;
+    const content::ItemPools& pools = campaign->item_pools();
+    for (int32_t i = 0; i < head.items; ++i) {
+        items::Equipment item(pools.RollItem("chapter", 0.0, definitions, thread_random));
+        // Gathered on the way so far, not just found: the map does not fly them in as new.
+        item.flags &= ~items::Equipment::kDefaultBit2;
+        campaign->inventory->items.insert_item(item, items::Inventory::kBackpack, -1);
+    }
+    campaign->inventory->coins = head.gold;
+}
+
 void HousePlaceholder::StartCombatDebug(int32_t level_ups, bool winning_team) {
     Director* d = director;
     if (d == nullptr) return;
@@ -451,12 +541,12 @@ void HousePlaceholder::OpenCutsceneViewer() {
             HousePlaceholder* h = self.get();
             if (h == nullptr || cutscene == nullptr || h->director == nullptr) return;
             random_reseed(thread_random);
-            h->cutscene_cats = battlescene::developer_party(director::QuilDirector::live(*h->director), h->collar_index, h->team_size);
+            director::QuilDirector* campaign = director::QuilDirector::live(*h->director);
+            if (campaign == nullptr) return;
+            campaign->DebugGenAdventureCats(h->collar_index, h->team_size);
             Scene* s = cutscene->owning_scene();
             if (cutscene->entity == nullptr || cutscene->entity->being_destroyed || s == nullptr || s->shutting_down) return;
-            std::vector<const cats::CatData*> shown;
-            for (const cats::CatData& cat : h->cutscene_cats) shown.push_back(&cat);
-            s->AddComponent<CutsceneCatArt>(cutscene->entity, shown);
+            s->AddComponent<CutsceneCatArt>(cutscene->entity, campaign->GetAdventureCats());
         },
         true, false);
 }

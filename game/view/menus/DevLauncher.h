@@ -1,9 +1,9 @@
 // The developer launcher: the menu the developer's start ("dev_mode") opens in the scene "House"
 // instead of the title. Its clip's named children are its controls: four selectors (the debug
 // team's size and type, the difficulty, the cutscene) and two toggles kept in the settings, and
-// buttons that start a part of the game directly: a developer battle, a test scene, the real
-// title screen. A control whose child the clip lacks is left out; an entry that cannot start
-// says so on a notice and the launcher stays.
+// buttons that start a part of the game directly: an adventure on a chapter's map, a developer
+// battle, a test scene, the real title screen. A control whose child the clip lacks is left out;
+// an entry that cannot start says so on a notice and the launcher stays.
 #pragma once
 
 #include <array>
@@ -52,6 +52,13 @@ public:
     // The level of the developer battles: the one the selector shows (kept in the setting
     // "debug_combatlevel"), "blank" at first.
     std::string combat_level() const;
+    // An adventure straight onto the chapter's map `map_file` (a name in "data/maps") with a new
+    // party of the launcher's team size and type: as far on as its `stage` of the chapter (1 to 4:
+    // level-ups, items and gold) and its `chapter` of the act (0 to 2: more items, stat
+    // mutations). The save's progression flags are wiped first unless "debug_testmapunlocks" is
+    // on. A map the data lacks leaves the launcher standing with a notice naming it.
+    void StartAdventureOnMap(const std::string& map_file, int32_t stage, int32_t chapter);
+    static constexpr int32_t kMaxAdventureItems = 16;
     // A developer battle on the chosen level with a developer party of the launcher's team
     // size and type, each cat levelled up `level_ups` times, or a team the save kept from a won
     // run (`winning_team`). The director's difficulties of the three acts take the launcher's,
@@ -69,8 +76,9 @@ public:
     // The adventure on the developer's road of events, with the world-event debugger in a scene
     // of its own that chooses them.
     void OpenEventDebugger();
-    // The cutscene of the selector, with a new party of the launcher's team size and type in
-    // the movie's cat places; the launcher stays behind it.
+    // The cutscene of the selector; as it starts, the campaign's adventure party is made anew
+    // (the launcher's team size and type) and stands in the movie's cat places. The launcher
+    // stays behind it.
     void OpenCutsceneViewer();
 
     // The test save every fresh start of the launcher throws away first.
@@ -108,8 +116,6 @@ public:
     int32_t difficulty = 0;
     bool demo_mode = false;
     MenuPanel* panel = nullptr;
-    // The party the cutscene viewer shows, kept while the launcher lives.
-    std::vector<cats::CatData> cutscene_cats;
 
 private:
     void show_values();

@@ -622,11 +622,14 @@ TEST(DevLauncher, TheBattlesBackdropShowsTheEntrysHouseBossOrTheNumberBeaten) {
     swf::interpolate_movieclips = true;
 }
 
-// The cutscene viewer plays the selector's cutscene behind a fade, with a new party of the
-// launcher's size in the movie's cat places; the launcher stays behind it.
+// The cutscene viewer plays the selector's cutscene behind a fade; as it starts, the campaign's
+// adventure party is made anew at the launcher's size and those cats stand in the movie's cat
+// places. The launcher stays behind it.
 TEST(DevLauncher, TheCutsceneViewerPlaysTheChosenCutsceneWithANewPartyInIt) {
-    Launcher l(Stored{{"debug_teamsize", "3"}, {"debug_cutscene", "game_intro"}});
+    Launcher l(Stored{{"debug_teamsize", "3"}, {"debug_cutscene", "game_intro"}}, {}, true);
     ASSERT_NE(l.launcher, nullptr);
+    ASSERT_NE(l.campaign, nullptr);
+    ASSERT_TRUE(l.campaign->party.empty());
     // The fade's clip comes from the launcher's art, as in the game.
     const auto saved_hook = widget_hooks().instantiate_symbol;
     widget_hooks().instantiate_symbol = [&l](const std::string& name) { return l.shell.instantiate(name); };
@@ -645,8 +648,13 @@ TEST(DevLauncher, TheCutsceneViewerPlaysTheChosenCutsceneWithANewPartyInIt) {
     EXPECT_EQ(cutscene->name, "game_intro");
     const auto* art = cutscene->entity ? cutscene->entity->GetComponent<CutsceneCatArt>() : nullptr;
     ASSERT_NE(art, nullptr);
-    EXPECT_EQ(art->cat_parts.size(), 3u);
-    EXPECT_EQ(l.launcher->cutscene_cats.size(), 3u);
+    ASSERT_EQ(art->cat_parts.size(), 3u);
+    const std::vector<const cats::CatData*> party = l.campaign->GetAdventureCats();
+    ASSERT_EQ(party.size(), 3u) << "the campaign's party is the new one";
+    for (size_t i = 0; i < party.size(); ++i) {
+        ASSERT_NE(art->cat_parts[i], nullptr);
+        EXPECT_EQ(art->cat_parts[i]->cat, party[i]) << "cat place " << i + 1 << " shows the party's cat";
+    }
     EXPECT_NE(l.director->GetScene("House"), nullptr) << "the launcher stays";
     EXPECT_FALSE(l.house->destroy_requested);
     widget_hooks().instantiate_symbol = saved_hook;
@@ -1306,6 +1314,149 @@ TEST(DevLauncherSaves, ContinuingIsOfferedOnlyOnASaveOnAnAdventure) {
     Launcher l(Stored{}, {}, true);
     ASSERT_NE(launcher_button(l, "adventurecontinue"), nullptr);
     EXPECT_EQ(launcher_button(l, "adventurecontinue")->state, kButtonDisabled);
+}
+
+// The launcher's adventures straight onto a chapter's map, with the demo's content and a campaign
+// of its own.
+struct MapLauncher {
+    explicit MapLauncher(Stored stored, const std::string& first_folder = {}) : l(std::move(stored), first_folder, true) {
+        content::ContentErrors errors;
+        l.director->context.use_content(content::load_game_content(errors));
+    }
+    void click(const char* button) {
+        // As a press is answered, inside the director's work, where its content is the one read.
+        auto work = l.director->use_streams();
+        l.click(button);
+    }
+    std::string notice() const {
+        Scene* notice = l.director->GetLiveScene("Notice");
+        auto* panel = notice != nullptr ? static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId)) : nullptr;
+        Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
+        auto* box = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(r->find_child("text")) : nullptr;
+        return box != nullptr ? wide_to_utf8(box->text) : "no notice";
+    }
+    void close_notice() {
+        Scene* notice = l.director->GetLiveScene("Notice");
+        auto* panel = notice != nullptr ? static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId)) : nullptr;
+        Button* ok = panel != nullptr ? panel->get_button("ok", false) : nullptr;
+        ASSERT_NE(ok, nullptr);
+        ok->since_click = ok->cooldown + 1.0;
+        ok->click(true);
+        l.director->update();
+        EXPECT_EQ(l.director->GetLiveScene("Notice"), nullptr);
+    }
+    DemoCatContent cats;
+    Launcher l;
+};
+
+// Every chapter of the menu has its button in the demo's launcher; the demo's data has the alley
+// alone among their maps, so the others are refused with a notice naming the map, and leave the
+// launcher and the save as they were.
+TEST(DevLauncherAdventures, EachChapterHasItsButtonAndAMapTheDataLacksIsRefusedByName) {
+    struct Entry {
+        const char* clip;
+        const char* label;
+        const char* map;
+    };
+    const Entry missing[] = {
+        {"a_junkyard", "Junkyard", "junkyard.ruk"},   {"a_sewers", "Sewers", "sewers.ruk"},
+        {"a_caves", "Caves", "caves.ruk"},            {"a_boneyard", "Boneyard", "boneyard.ruk"},
+        {"a_meatworld", "Meat World", "meatworld.ruk"}, {"a_desert", "Desert", "desert.ruk"},
+        {"a_crater", "Crater", "crater.ruk"},         {"a_bunker", "Bunker", "bunker.ruk"},
+        {"a_moon", "Moon", "moon.ruk"},               {"a_core", "Core", "core.ruk"},
+        {"a_dimensionx", "Dimension X", "dimensionx.ruk"}, {"a_lab", "Lab", "lab.ruk"},
+        {"a_future", "Future", "future.ruk"},         {"a_theend", "The End", "theend.ruk"},
+        {"a_iceage", "Ice Age", "iceage.ruk"},        {"a_jurassic", "Jurassic", "jurassic.ruk"},
+        {"a_endoftime", "End Of Time", "endoftime.ruk"},
+    };
+    MapLauncher m(Stored{});
+    ASSERT_NE(m.l.launcher, nullptr);
+    ASSERT_NE(launcher_button(m.l, "a_alley"), nullptr);
+    EXPECT_EQ(launcher_button(m.l, "a_alley")->label, u"Alley");
+    m.l.campaign->save.CacheIntProperty("mapflag_DesertUnlocked", 1);
+    for (const Entry& e : missing) {
+        SCOPED_TRACE(e.clip);
+        ASSERT_NE(launcher_button(m.l, e.clip), nullptr) << "no button in the demo's launcher";
+        EXPECT_EQ(launcher_button(m.l, e.clip)->label, utf8_to_wide(e.label));
+        m.click(e.clip);
+        EXPECT_NE(m.notice().find(std::string("\"") + e.map + "\""), std::string::npos) << m.notice();
+        EXPECT_FALSE(m.l.house->destroy_requested) << "the launcher stays";
+        EXPECT_EQ(m.l.director->GetLiveScene("Map"), nullptr);
+        EXPECT_EQ(m.l.campaign->save.GetIntProperty("mapflag_DesertUnlocked", 0), 1) << "the save was wiped";
+        m.close_notice();
+    }
+}
+
+// A chapter's entry starts the adventure on its map at once, as far on as its stage and chapter
+// say: level-ups, items of the pool "chapter" that the map does not present as new, gold, stat
+// mutations, and the launcher's difficulty for every act. The maps the demo lacks lie over it as a
+// mod's would, copies of the alley's.
+TEST(DevLauncherAdventures, AChaptersEntryStartsOnItsMapAsFarOnAsItsStageAndChapter) {
+    namespace fs = std::filesystem;
+    const fs::path over = fs::temp_directory_path() / ("launcher_maps_" + std::to_string(::getpid()));
+    fs::create_directories(over / "data" / "maps");
+    fs::create_directories(over / "data" / "item_pools");
+    for (const char* map : {"sewers.ruk", "moon.ruk", "dimensionx.ruk", "lab.ruk"})
+        fs::copy_file(std::string(QUILL_SOURCE_DIR) + "/demo/data/maps/alley.ruk", over / "data" / "maps" / map,
+                      fs::copy_options::overwrite_existing);
+    std::ofstream(over / "data" / "item_pools" / "launcher_chapter.ruk") << "chapter [RustyNail LuckyPenny]\n";
+    struct Case {
+        const char* clip;
+        const char* map;
+        int32_t level_ups;
+        int32_t mutation;
+        size_t items;
+        int32_t gold;
+    };
+    const Case cases[] = {
+        {"a_alley", "alley.ruk", 0, 0, 0, 0},
+        {"a_sewers", "sewers.ruk", 2, 0, 6, 10},
+        {"a_moon", "moon.ruk", 4, 3, 16, 15},  // 12 + 6, capped
+        {"a_dimensionx", "dimensionx.ruk", 6, 3, 16, 25},
+        {"a_lab", "lab.ruk", 0, 6, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        MapLauncher m(Stored{{"debug_teamsize", "3"}, {"debug_difficultymod", "2"}}, over.string() + "/");
+        ASSERT_NE(m.l.launcher, nullptr);
+        director::QuilDirector* campaign = m.l.campaign;
+        ASSERT_NE(campaign->inventory, nullptr);
+        campaign->inventory->coins = 7;
+        m.click(c.clip);
+        for (int i = 0; i < 3; ++i) m.l.director->update();
+        EXPECT_EQ(m.notice(), "no notice");
+        EXPECT_NE(m.l.director->GetLiveScene("Map"), nullptr) << "the map did not open";
+        EXPECT_EQ(content::current_map(m.l.director->context), c.map);
+        EXPECT_EQ(m.l.director->GetLiveScene("House"), nullptr) << "the embark takes the launcher's scene";
+        EXPECT_EQ(campaign->debug_level_ups, c.level_ups);
+        EXPECT_EQ(campaign->debug_mutation, c.mutation);
+        ASSERT_NE(campaign->progression, nullptr);
+        EXPECT_EQ(campaign->progression->act_difficulty, (std::array<int32_t, 3>{2, 2, 2}));
+        const std::vector<const cats::CatData*> party = campaign->GetAdventureCats();
+        ASSERT_EQ(party.size(), 3u);
+        for (const cats::CatData* cat : party) EXPECT_EQ(cat->level, 1 + c.level_ups);
+        const auto backpack = campaign->inventory->items.get_items(items::Inventory::kBackpack);
+        EXPECT_EQ(backpack.size(), c.items);
+        for (const items::Equipment* item : backpack) {
+            EXPECT_TRUE(item->name == "RustyNail" || item->name == "LuckyPenny") << item->name;
+            EXPECT_EQ(item->flags & items::Equipment::kDefaultBit2, 0) << item->name << " is presented as new";
+        }
+        EXPECT_EQ(campaign->inventory->coins, c.gold);
+    }
+    fs::remove_all(over);
+}
+
+// Unless the unlocks are under test, the run starts on a save without its progression flags.
+TEST(DevLauncherAdventures, TheAlleyWipesTheSavesPropertiesUnlessTheUnlocksAreUnderTest) {
+    for (const bool testing : {false, true}) {
+        SCOPED_TRACE(testing ? "testing unlocks" : "not testing unlocks");
+        MapLauncher m(Stored{{"debug_testmapunlocks", testing ? "true" : "false"}});
+        ASSERT_NE(m.l.launcher, nullptr);
+        m.l.campaign->save.CacheIntProperty("mapflag_DesertUnlocked", 1);
+        m.click("a_alley");
+        EXPECT_NE(m.l.director->GetLiveScene("Map"), nullptr);
+        EXPECT_EQ(m.l.campaign->save.GetIntProperty("mapflag_DesertUnlocked", 0), testing ? 1 : 0);
+    }
 }
 
 }  // namespace
