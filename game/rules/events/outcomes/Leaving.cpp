@@ -34,6 +34,9 @@ void override_end_option_prompt(OutcomeContext& context, const RukObject& value)
 
 void weather_roll(OutcomeContext& context, const RukObject& value) {
     director::QuilDirector* d = context.director;
+    // Only a list offers options: a single value would be picked as itself and roll again for
+    // good.
+    if (!value.is_container()) return;
     // Weights that are all 0 still pick (the first option): only a roll with no options at all
     // comes back empty and tries the outcome weights.
     const RukObject* pick = &value.random_weighted_item_by([d](const RukObject& e) { return weather_weight(e, d); }, thread_random);
