@@ -402,15 +402,17 @@ void House::Save() {
 
 void House::PassDay() {
     if (passing_day) return;
-    passing_day = true;
     QuilDirector* d = campaign();
     if (d == nullptr || director == nullptr) return;
     const PooledHandle<House> self(this);
     const PooledHandle<QuilDirector> run(d);
-    // A transition already under way drops the request: this house passes no day.
-    menus::begin_screen_transition(*director, "EndDayTransition", [self, run] {
-        if (QuilDirector* q = run.get()) end_of_day_sequence(*q, self.get());
-    }, 0.0);
+    passing_day = true;
+    // A transition already under way drops the request: the day is not passing, and the sign
+    // answers again once that transition is over.
+    if (!menus::begin_screen_transition(*director, "EndDayTransition", [self, run] {
+            if (QuilDirector* q = run.get()) end_of_day_sequence(*q, self.get());
+        }, 0.0))
+        passing_day = false;
 }
 
 void end_of_day_sequence(QuilDirector& d, House* house) {

@@ -28,6 +28,8 @@
 #include "game/view/house/StorageDrawers.h"
 #include "game/view/npcs/NPCMapDrawer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
+#include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/menus/Menus.h"
 #include "tests/game/house/CampaignHouse.h"
@@ -122,6 +124,30 @@ TEST(HouseDrawerTabs, ThePadStepsDownTheTabsInTheDrawersOrder) {
     const char* const names[] = {"cats", "storage", "town map"};
     for (size_t i = 0; i + 1 < std::size(tabs); ++i)
         EXPECT_EQ(tabs[i]->neighbor(kNavDown), tabs[i + 1]) << "down from the " << names[i] << " tab";
+}
+
+// The end-of-day sign pressed while another transition covers the screen passes no day, and the
+// sign answers again once that transition is over.
+TEST(HouseDayPass, TheSignPressedDuringAnotherTransitionWaitsForTheNextPress) {
+    DrawerHome home({"swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/menus.swf"});
+    house::House* house = nullptr;
+    home.view_the_house(house);
+    ASSERT_NE(house, nullptr);
+    // The transition's clip is made by symbol, as the game's art service does; the hooks go back
+    // as they were when the test ends.
+    struct HooksBack {
+        WidgetHooks saved = widget_hooks();
+        ~HooksBack() { widget_hooks() = saved; }
+    } hooks_back;
+    widget_hooks().instantiate_symbol = [&home](const std::string& name) { return home.house_art.instantiate(name); };
+    TransitionScene::create_layer(*home.director);
+    ASSERT_TRUE(menus::begin_screen_transition(*home.director, "QuickSwipeTransition", [] {}, 0.0));
+    house->PassDay();
+    EXPECT_FALSE(house->passing_day) << "a dropped request holds the day for good";
+    for (int i = 0; i < 600 && menus::screen_transition_busy(*home.director); ++i) home.fixed();
+    ASSERT_FALSE(menus::screen_transition_busy(*home.director));
+    house->PassDay();
+    EXPECT_TRUE(house->passing_day);
 }
 
 }  // namespace
