@@ -130,9 +130,8 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    // Item draws. The slot kinds in their order ("any" draws one of them).
-    static constexpr std::array<const char*, 5> kSlotKinds{"weapon", "head", "face", "neck", "trinket"};
-    // Whether the item's "kind" fits: an empty restriction fits all, "armor" is head, face or neck.
+    // Item draws ("any" draws one of the start-up table's equipment slots). Whether the item's
+    // "kind" fits: an empty restriction fits all, "armor" is head, face or neck.
     static bool ItemMatchesRestriction(const RukObject& item_definitions, const std::string& item,
                                        const std::string& restriction);
     // Up to `retry_count` draws from the pool until one fits the restriction and the filter (with

@@ -8,6 +8,7 @@
 #include "game/rules/content/ItemPools.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/director/StartupTables.h"
 #include "game/rules/saves/RecordFields.h"
 #include "util/diagnostics/Logger.h"
 #include "util/files/ByteStream.h"
@@ -161,7 +162,7 @@ std::string TrollEngine::RollItem(const content::ItemPools& pools, const content
                                   const std::string& restriction, const std::function<bool(const std::string&)>& filter,
                                   double bias, const RukObject& item_definitions, Random& r) {
     std::string slot = restriction;
-    if (restriction == "any") slot = kSlotKinds[size_t(random_index(int(kSlotKinds.size()), r))];
+    if (restriction == "any") slot = kEquipmentSlots[size_t(random_index(int(std::size(kEquipmentSlots)), r))];
     std::string result;
     for (int32_t i = 0; i < retry_count; ++i) {
         result = pools.RollFromItemPool(pool, bias, r);
