@@ -398,7 +398,8 @@ void refresh_status_row(StatusBar& bar) {
     std::vector<StatusIconInfo> row;
     const content::SpawnDatabase* db = content::SpawnDatabase::of(bar);
     bar.scale = db != nullptr ? db->ui_statusbar_scale : 1.0;
-    if (!(record && record->nohud) && !c->dead && !(level && (level->victory || level->defeat))) {
+    // A fallen fighter keeps the statuses that outlast its death in its row (its elite buffs go).
+    if (!(record && record->nohud) && !(level && (level->victory || level->defeat))) {
         int32_t limit = c->status_display_count_max != -1 ? c->status_display_count_max : (db != nullptr ? db->max_status_display : 4);
         limit = std::max(limit, -1);
         const StatusMenu* menu = bar.FindSceneComponent<StatusMenu>();

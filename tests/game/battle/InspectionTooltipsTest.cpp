@@ -1048,6 +1048,19 @@ TEST(ActingCursor, TheCursorUnderTheActingFighterShowsOnlyWhileTheBattleWaitsFor
     t.a->brain = nullptr;
 }
 
+// A fallen fighter's statuses that outlast its death stay in its row; only the battle's end
+// empties every row.
+TEST(StatusRow, AFallenFightersLastingStatusesStayInItsRow) {
+    Inspection t("");
+    ASSERT_NE(apply_status("Burn", t.b, 2, nullptr, nullptr, nullptr, false, false), nullptr);
+    auto* bar = t.scene->AddComponent<StatusBar>(t.b->entity);
+    ASSERT_NE(bar, nullptr);
+    t.b->dead = true;
+    refresh_status_row(*bar);
+    EXPECT_EQ(bar->icons.size(), 1u) << "the row of a fallen fighter is emptied";
+    t.b->dead = false;
+}
+
 TEST(StatusRowFade, OtherRowsDimAfterASecondOfInspectingAndUnderTheTacticalView) {
     Inspection t("");
     ASSERT_NE(apply_status("Burn", t.b, 2, nullptr, nullptr, nullptr, false, false), nullptr);
