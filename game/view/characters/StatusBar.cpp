@@ -48,14 +48,40 @@ std::vector<StatusIconEntry> StatusBar::collect_icons(const std::vector<passives
             e.number = -info.stacks;
         }
         e.number_shown = !info.hide_number && (e.number < 0 || std::abs(e.number) >= info.number_threshold);
-        if (info.display_order == 12 || info.display_order == 11 || (info.display_order == 5 && !e.number_shown)) continue;
+        if (info.display_order == 12 || (info.display_order == 5 && !e.number_shown)) continue;
         shown.push_back({info, e});
     }
     std::stable_sort(shown.begin(), shown.end(),
                      [](const Shown& a, const Shown& b) { return a.info.display_order < b.info.display_order; });
+    // The panel has four places: past them, the last shown icon gives way to a "+N" that counts
+    // every status left out (those only an inspected row shows among them).
+    std::vector<bool> hidden(shown.size(), false);
+    int32_t visible = 0, left_out = 0;
+    bool overflow = false;
+    size_t last = shown.size();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].info.display_order == 11) {
+            hidden[i] = true;
+            ++left_out;
+            if (visible >= kPanelIcons) overflow = true;
+        } else if (visible >= kPanelIcons) {
+            hidden[i] = true;
+            overflow = true;
+            ++left_out;
+        } else {
+            ++visible;
+            last = i;
+        }
+    }
     std::vector<StatusIconEntry> out;
-    out.reserve(shown.size());
-    for (const Shown& s : shown) out.push_back(s.entry);
+    out.reserve(shown.size() + 1);
+    if (overflow && last < shown.size()) {
+        hidden[last] = true;
+        ++left_out;
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (!hidden[i]) out.push_back(shown[i].entry);
+    if (overflow) out.push_back({kOverflowFrame, left_out, left_out >= 2, false});
     return out;
 }
 

@@ -29,12 +29,15 @@ struct StatusIconEntry {
 
 class StatusBar : public DeriveComponentWithBoilerplate<StatusBar, Component, 1847> {
 public:
-    // The icons that records with their counts filled in show, in row order: records without an
-    // icon are left out, equal records become one icon with the sum of their counts (those of
-    // group -1 and the placeholder frame 0 never merge), rows never show group 12, group 5 while
-    // its number would not show, nor the hidden group 11; the rest keep their gathering order
-    // within each display order.
+    // The icons of the map panel's four places that records with their counts filled in show, in
+    // row order: records without an icon are left out, equal records become one icon with the sum
+    // of their counts (those of group -1 and the placeholder frame 0 never merge), the panel never
+    // shows group 12, group 5 while its number would not show, nor group 11; the rest keep their
+    // gathering order within each display order, and past four places the fourth becomes a "+N".
     static std::vector<StatusIconEntry> collect_icons(const std::vector<passives::StatusIconInfo>& records);
+    // The panel's places, and the frame of the icon that counts what they leave out.
+    static constexpr int32_t kPanelIcons = 4;
+    static constexpr int32_t kOverflowFrame = 67;
 
     // Run by the scene when the bar is made: the bar belongs to the character of its entity.
     void init();

@@ -2568,10 +2568,14 @@ TEST_F(MapScreenTest, APartyPageShowsTheStatusesWaitingForTheCatsNextFights) {
         // Frame 128, past the end of the demo's 124 pictures.
         {"beyond the art", {lingering("Adrenaline 2", 3)}, {{123, u"2"}}},
         {"stacks in the data", {lingering("Burn { stacks 4 }", 1), lingering("Poison { }", 1)}, {{2, u"4"}, {7, u"1"}}},
+        // The fourth place counts the two left out.
         {"more than four",
          {lingering("StrengthUp 1", 1), lingering("Bleed 1", 1), lingering("Burn 1", 1), lingering("CritChanceUp 1", 1),
           lingering("Poison 1", 1)},
-         {{13, u"1"}, {2, u"1"}, {7, u"1"}, {60, u""}}},
+         {{13, u"1"}, {2, u"1"}, {7, u"1"}, {66, u"2"}}},
+        {"exactly four",
+         {lingering("StrengthUp 1", 1), lingering("Bleed 1", 1), lingering("Burn 1", 1), lingering("CritChanceUp 1", 1)},
+         {{13, u"1"}, {2, u"1"}, {60, u""}, {34, u""}}},
         {"gone again", {}, {}},
     };
     for (const Case& c : cases) {
