@@ -107,7 +107,7 @@ struct Equipment {
     bool IsCursed() const;
     // Whether the item stays on without force: force_sticky always; sticky or cursed unless the
     // wearer's effects exempt it (ParasitesArentCursed for parasites, CanRemoveCursedItems for
-    // cursed items).
+    // any cursed item, sticky or not).
     bool IsSticky(const CatData* wearer) const;
     // Fragile or cursed items break when taken off, unless the wearer's effects exempt them;
     // quest items never do.

@@ -314,9 +314,9 @@ bool Equipment::IsCursed() const { return definition_flag(*this, "cursed") || (f
 bool Equipment::IsSticky(const CatData* wearer) const {
     if (definition_flag(*this, "force_sticky")) return true;
     if (definition_flag(*this, "parasite") && wearer_has(wearer, "ParasitesArentCursed")) return false;
-    const bool sticky = definition_flag(*this, "sticky");
-    if (IsCursed() && wearer_has(wearer, "CanRemoveCursedItems")) return sticky;
-    return sticky || IsCursed();
+    // Lifting the curse frees the item whole: a definition that also says sticky does not keep it on.
+    if (IsCursed() && wearer_has(wearer, "CanRemoveCursedItems")) return false;
+    return definition_flag(*this, "sticky") || IsCursed();
 }
 
 bool Equipment::BreaksWhenRemoved(const CatData* wearer) const {

@@ -79,11 +79,11 @@ Equipment* Inventory::find_item(int64_t id) {
     return nullptr;
 }
 
-bool Inventory::has_room(int32_t location, const Equipment& item) const {
+bool Inventory::has_room(int32_t location, const Equipment& item, int32_t capacity) const {
     if (location != kStorage || item.IsQuestItem() || storage.count(item.id) != 0) return true;
     int32_t held = 0;
     for (const auto& [id, stored] : storage) held += stored.IsQuestItem() ? 0 : 1;
-    return held < storage_capacity;
+    return held < capacity;
 }
 
 Equipment* Inventory::move_item(int64_t id, int32_t location) {

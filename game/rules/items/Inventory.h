@@ -37,8 +37,6 @@ public:
     std::map<int64_t, Equipment> backpack;
     std::map<int64_t, Equipment> storage;
     std::map<int64_t, Equipment> trash;
-    // The storage's room for items that are not quest items; the house sets it from its upgrades.
-    int32_t storage_capacity = storage_capacity_for(0, 0);
 
     // Stores an item that left its owner (a cat id, or -1). Temporary and innate items are
     // dropped: they only ever exist on the cat that had them. The storage first converts what
@@ -56,9 +54,9 @@ public:
     // Backpack first, then storage, then trash.
     Equipment* find_item(int64_t id);
     // Whether the location can take one more of this item: the storage counts its items other
-    // than quest items against its capacity (an item already there fits); every other location
-    // has room.
-    bool has_room(int32_t location, const Equipment& item) const;
+    // than quest items against `capacity` (an item already there fits); every other location has
+    // room. The capacity is the house's (its upgrades), which this inventory does not know.
+    bool has_room(int32_t location, const Equipment& item, int32_t capacity) const;
     // Moves an item to the backpack, the storage (converted there like an insertion) or the trash
     // (unchanged); any other location drops it. The item at its new place, or null when it was
     // dropped, converted, or no container holds the id. The caller asks `has_room` first: moving

@@ -423,10 +423,10 @@ bool InventoryTrashDrawers::move_to_storage(int64_t item_id) {
     items::Inventory* inventory = drawers_inventory(*this);
     items::Equipment* item = inventory != nullptr ? inventory->find_item(item_id) : nullptr;
     if (item == nullptr || inventory->storage.count(item_id) != 0) return false;
-    if (item->ShouldBeDestroyed()) return false;
-    int32_t held = 0;
-    for (const auto& [stored_id, stored] : inventory->storage) held += stored.IsQuestItem() ? 0 : 1;
-    if (!item->IsQuestItem() && held >= storage_capacity()) {
+    // A broken item would be thrown back at once: the house keeps none in its storage. An item
+    // that has only used up its uses is not broken and may come back.
+    if (item->storage_state == content::SpawnDatabase::kBrokenState) return false;
+    if (!inventory->has_room(items::Inventory::kStorage, *item, storage_capacity())) {
         // Refused before the item leaves the trash.
         if (director != nullptr) menus::show_notice(*director, drawers_text("POPUP_STORAGE_FULL"), {});
         return false;

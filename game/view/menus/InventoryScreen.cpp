@@ -525,7 +525,6 @@ void InventoryItemBox::activate() {
     Animator* animator = selector != nullptr ? selector->GetShownAnimator() : nullptr;
     auto* parts = animator != nullptr ? animator->GetComponent<cats::CatParts>() : nullptr;
     auto* source = GetOrAddComponent<AudioSource>();
-    items::Inventory* inventory = inventory_of(director);
     InventoryScreen2* s = screen;
     if (owner == -1) {
         // A. 1.
@@ -618,10 +617,9 @@ void InventoryItemBox::activate() {
         director::QuilDirector* campaign = campaign_of(director);
         cats::CatData* wearer = campaign != nullptr && campaign->cat_database != nullptr ? campaign->cat_database->GetCat(owner) : nullptr;
         if (wearer != nullptr && !(item.IsQuestItem() && wearer->IsItemSlotLocked(item.GetKind()))) {
-            if (inventory != nullptr && !inventory->has_room(s->location, item)) {
-                // Refused before the item leaves the cat.
-                if (director != nullptr) ShowOkPrompt(*director, "POPUP_STORAGE_FULL", {});
-            } else if (wearer->UnequipItem(item, s->location, false)) {
+            // No room is asked of the storage: the house trims it to its capacity when the
+            // player is back among its drawers, where an overflow lands in the trash.
+            if (wearer->UnequipItem(item, s->location, false)) {
                 if (parts != nullptr) {
                     parts->play_voice("Sad", false, 1.0, 1.0);
                     parts->set_face("worried");

@@ -23,6 +23,8 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/Lobbing.h"
+#include "game/rules/passives/items/Pickups.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -201,6 +203,47 @@ TEST(CampaignBattle, AWonBattlePaysItsRewardsAndReturnsToTheMap) {
     EXPECT_EQ(run.campaign->party.size(), 2u);
     EXPECT_TRUE(run.campaign->IsOnAdventure(true));
     EXPECT_EQ(run.view.level_ups.size(), 1u) << "no cat of the won battle was offered its level-up";
+}
+
+// Food pushed onto a cat of the party that is at full health cannot heal it: the run keeps the
+// food's stored value (the demo's big meal stores 2). A hurt cat eats it instead and the run's
+// food stays as it was.
+TEST(CampaignBattle, FoodACatAtFullHealthCannotEatIsKeptInTheRunsFood) {
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "at full health" : "hurt");
+        CampaignRun run;
+        ASSERT_NE(run.campaign->EnterBattle("alley", false, false), nullptr);
+        run.engine.update();
+        ASSERT_NE(run.level(), nullptr);
+        ASSERT_NE(run.level()->grid, nullptr);
+        Character* cat = nullptr;
+        for (Character* c : scene_characters(*run.level()))
+            if (cat == nullptr && c->IsPlayerCatWithData() && !c->dead) cat = c;
+        ASSERT_NE(cat, nullptr);
+        // A cat whose definition gives it the party's inventory (the demo's cats keep their own).
+        cat->access_to_player_inventory = true;
+        cat->health = full ? cat->max_health : cat->max_health - 6;
+        const int32_t food = run.campaign->inventory->food;
+        // Made and moved as the game's own work is, with its content and generators.
+        Character* meal = nullptr;
+        {
+            auto work = run.engine.use_streams();
+            meal = characters::SpawnCharacter("BigFood", run.engine.GetLiveScene("Battle"));
+            ASSERT_NE(meal, nullptr);
+            meal->grid_object->Move(
+                run.level()->grid->closest_open_tile_for_object(cat->position() + iVec2D{1, 0}, meal->grid_object), true, true);
+        }
+        run.engine.update();
+        ASSERT_NE(passives::pickup_of(meal), nullptr);
+        ASSERT_NE(meal->position(), cat->position());
+        {
+            auto work = run.engine.use_streams();
+            meal->grid_object->Move(cat->position(), false, true);
+        }
+        EXPECT_TRUE(meal->grid_object->removed) << "the cat did not collect the food";
+        EXPECT_EQ(cat->health, full ? cat->max_health : cat->max_health - 1);
+        EXPECT_EQ(run.campaign->inventory->food, food + (full ? 2 : 0));
+    }
 }
 
 TEST(CampaignBattle, ALostBattleEndsTheRunWithItsFallenCats) {

@@ -1,13 +1,20 @@
 // The storage and trash drawers' layout rules: how their grids grow, where a cell lies, and the
-// order of the boxes under each sort.
+// order of the boxes under each sort; and which click on a trash item takes it back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/items/Inventory.h"
+#include "game/view/house/HouseDrawers.h"
 #include "game/view/house/StorageDrawers.h"
+#include "tests/game/house/CampaignHouse.h"
 
 namespace brennic::storage_drawers_test {
 namespace {
@@ -96,6 +103,68 @@ TEST(StorageDrawerSort, EachModeAndDirectionWithinTheGroupsThatNeverMix) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         EXPECT_EQ(sorted_ids(keys, c.mode), c.ids);
+    }
+}
+
+// The two drawers on the demo's art in a house scene of their own, the boxes' clips made by
+// symbol as the game's art service makes them.
+struct DrawersHome : house_test::CampaignHouse {
+    DrawersHome()
+        : CampaignHouse({"swfs/ui.swf", "swfs/menus.swf", "swfs/house.swf", "swfs/housedrawers.swf", "swfs/storage_drawers.swf"}) {
+        widget_hooks().instantiate_symbol = [this](const std::string& name) { return house_art.instantiate(name); };
+        house->AddComponent<RenderCore>(house->create_entity(), 48);
+        if (auto* camera = house->AddComponent<Camera>(house->create_entity())) camera->set_screen_space({1280.0, 720.0});
+        house->AddComponent<house::HouseDrawerUI>(house->create_entity());
+        drawers = house->AddComponent<house::InventoryTrashDrawers>(house->create_entity());
+        if (drawers != nullptr) drawers->init();
+        fixed();
+    }
+    ~DrawersHome() { widget_hooks() = saved_hooks; }
+    items::Inventory& inventory() { return campaign->inventory->items; }
+    house::TrashScreenItemBox2* box_of(int64_t id) {
+        for (house::TrashScreenItemBox2* box : drawers->boxes)
+            if (box->item_id == id) return box;
+        return nullptr;
+    }
+
+    WidgetHooks saved_hooks = widget_hooks();
+    house::InventoryTrashDrawers* drawers = nullptr;
+};
+
+// A click on an item in the trash takes it back into the storage unless it is broken (worn to its
+// last stage); an item worn less, or one that has used up its uses, comes back.
+TEST(StorageDrawerClicks, ATrashItemComesBackUnlessItIsBroken) {
+    struct Case {
+        const char* what;
+        int32_t wear;
+        int32_t uses;
+        bool comes_back;
+    };
+    const Case cases[] = {
+        {"broken", 5, -1, false},
+        {"broken with uses left", 5, 3, false},
+        {"worn", 4, -1, true},
+        {"no uses left", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawersHome home;
+        ASSERT_NE(home.drawers, nullptr);
+        ASSERT_NE(home.campaign->inventory, nullptr);
+        items::Equipment item("Bandana");
+        item.storage_state = c.wear;
+        item.durability = c.uses;
+        home.inventory().trash.emplace(item.id, item);
+        home.drawers->refresh_items();
+        home.fixed();
+        house::TrashScreenItemBox2* box = home.box_of(item.id);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->button, nullptr);
+        box->button->since_click = box->button->cooldown + 1.0;
+        box->button->click(true);
+        home.fixed();
+        EXPECT_EQ(home.inventory().storage.count(item.id), c.comes_back ? 1u : 0u);
+        EXPECT_EQ(home.inventory().trash.count(item.id), c.comes_back ? 0u : 1u);
     }
 }
 

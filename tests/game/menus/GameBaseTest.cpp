@@ -698,9 +698,9 @@ TEST(InventoryScreen, TheBoardIsDrawnUnderAndOverTheBoxesSplitAtItsChildSplit) {
 }
 
 // Every move is saved at once, cats and backpack together; a worn item goes back to the cell of the
-// one that displaced it. Taking an item off into a full storage is refused with a notice before
-// the item leaves the cat, and closing the backpack with a quest item in it is refused the same way.
-TEST(InventoryScreen, MovesAreSavedAtOnceAndAFullDestinationRefusesBeforeTheItemMoves) {
+// one that displaced it. Closing the backpack with a quest item in it is refused with a notice.
+// A worn item comes off into the storage however full it is: the house trims the storage later.
+TEST(InventoryScreen, MovesAreSavedAtOnceAndAWornItemComesOffIntoEvenAFullStorage) {
     BackpackBase b({"Stick", "RustyNail", "SealedLetter", "Bandana"});
     menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
     ASSERT_NE(screen, nullptr);
@@ -736,23 +736,21 @@ TEST(InventoryScreen, MovesAreSavedAtOnceAndAFullDestinationRefusesBeforeTheItem
     // The backpack's order as it was shown: the stick's key is 1000 + its place.
     EXPECT_GE(b.campaign->inventory->items.find_item(b.ids[0])->sort_order, 1000);
 
-    // The storage with room for one item, full: the worn nail stays on the cat.
-    b.campaign->inventory->items.storage_capacity = 1;
-    b.campaign->inventory->add_item("Bandana", items::Inventory::kStorage);
+    // The storage holds as many items as a house without upgrades has room for: the worn nail
+    // still comes off into it, with no notice, and the save has it there.
+    const int32_t room = items::Inventory::storage_capacity_for(0, 0);
+    for (int32_t i = 0; i < room; ++i) b.campaign->inventory->add_item("Bandana", items::Inventory::kStorage);
     b.step(3);
     menus::InventoryScreen2* storage = b.open(items::Inventory::kStorage);
     ASSERT_NE(storage, nullptr);
     b.step(2);
     b.box_of(*storage, b.ids[1])->activate();
-    EXPECT_TRUE(b.live("YesNoPrompt"));
-    EXPECT_EQ(b.first->equipment.slots[items::Equipment::kWeapon].id, b.ids[1]);
-    EXPECT_EQ(b.campaign->inventory->items.storage.size(), 1u);
-    b.press("YesNoPrompt", "yes");
-    // With room again the nail goes into the storage, and the save has it there.
-    b.campaign->inventory->items.storage_capacity = 9;
-    b.box_of(*storage, b.ids[1])->activate();
+    EXPECT_FALSE(b.live("YesNoPrompt"));
     EXPECT_TRUE(b.first->equipment.slots[items::Equipment::kWeapon].empty());
-    EXPECT_EQ(b.saved("inventory_storage"), (std::vector<std::string>{"RustyNail", "Bandana"}));
+    EXPECT_EQ(b.campaign->inventory->items.storage.size(), size_t(room) + 1);
+    std::vector<std::string> stored(size_t(room), "Bandana");
+    stored.insert(stored.begin(), "RustyNail");
+    EXPECT_EQ(b.saved("inventory_storage"), stored);
 }
 
 // An item in the grid shows its rarity ring; put on, only a curse keeps its ring showing.

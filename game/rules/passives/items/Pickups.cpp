@@ -9,6 +9,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
@@ -186,10 +187,14 @@ void HealthPickup::OnCollected(Character* collector, int value) {
     if (!collector) return;
     const int32_t before = collector->health;
     collector->GainHealth(amount_for(collector, value), owner, false, false, false, false);
-    if (collector->health == before && collector->access_to_player_inventory && adventure_food) {
+    if (collector->health == before && collector->access_to_player_inventory && collector->director) {
         const double stored = data->type == RukObject::Type::Object ? data->child("stored_food_value").get_number_or(0.0) : 0.0;
         const double more = std::trunc(stored * collector->loot_multiplier * static_cast<double>(value));
-        *adventure_food = static_cast<int32_t>(std::clamp(static_cast<double>(*adventure_food) + more, 0.0, 2147483647.0));
+        // The run's food lives with the campaign, which the battle reaches through its services;
+        // they keep the count within what a save accepts.
+        if (more != 0.0)
+            battlefield::battle_services(*collector->director)
+                .grant_party_food(static_cast<int32_t>(std::clamp(more, -2147483648.0, 2147483647.0)));
     }
     if (collector->cat) collector->cat->flags &= ~cats::cat_flags::kStarving;
     sound_on(collector, "EatFood");

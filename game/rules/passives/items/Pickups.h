@@ -79,9 +79,9 @@ public:
 // Food: it heals, and one that cannot heal anyone feeds the adventure's stores instead.
 class HealthPickup : public DeriveComponentWithBoilerplate<HealthPickup, Pickup, class_id::HealthPickup> {
 public:
+    // A collector whose health did not change and that reaches the player's inventory stores
+    // the data's "stored_food_value" (times its loot multiplier) as the adventure's food.
     void OnCollected(Character* collector, int value) override;
-    // The adventure's food, for collectors that reach the player's inventory; null without one.
-    static inline int32_t* adventure_food = nullptr;
 };
 
 // Armour scrap, a blessing and catnip each add to one of the collector's pools, with a sound of

@@ -37,6 +37,7 @@ std::shared_ptr<CatContent> equipping_content() {
         Crown { kind head frame 5 }
         StickyHat { kind head sticky true }
         CursedHat { kind head cursed true }
+        CursedStickyHat { kind head cursed true sticky true }
         Tick { kind head cursed true parasite true }
         GlassHat { kind head fragile true }
         GlassMask { kind face fragile true }
@@ -107,6 +108,32 @@ TEST(CatEquipping, ACursedItemComesOffForAWearerWhoMayRemoveCurses) {
     const Equipment cursed = f.wear("CursedHat");
     const Equipment back = f.cat.EquipItem(Equipment("Crown"), false);
     EXPECT_EQ(back.id, cursed.id);
+}
+
+// For a wearer who may remove curses every cursed item comes off whole, even one that is sticky
+// as well, by its definition or cursed by a mark; a sticky item without a curse stays on.
+TEST(CatEquipping, AWearerWhoMayRemoveCursesTakesOffEveryCursedItemEvenASticky) {
+    struct Case {
+        const char* worn;
+        bool cursed_mark;
+        bool comes_off;
+    };
+    const Case cases[] = {
+        {"CursedHat", false, true},
+        {"CursedStickyHat", false, true},
+        {"StickyHat", true, true},
+        {"StickyHat", false, false},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.cat.abilities.passive_slots[0] = {"CurseBreaker", 1};
+        const Equipment worn = f.wear(c.worn);
+        if (c.cursed_mark) f.cat.equipment[Equipment::kHead].flags |= Equipment::kCursedMark;
+        const std::string what = std::string(c.worn) + (c.cursed_mark ? " with the curse mark" : "");
+        const Equipment back = f.cat.EquipItem(Equipment("Crown"), false);
+        EXPECT_EQ(back.id == worn.id, c.comes_off) << what;
+        EXPECT_EQ(f.cat.equipment[Equipment::kHead].id == worn.id, !c.comes_off) << what;
+    }
 }
 
 // A parasite is cursed but for a host whose passive says otherwise; a plain curse stays for it.

@@ -170,18 +170,17 @@ TEST(Inventory, TheStorageHasRoomForItsCapacityOfItemsOtherThanQuestItems) {
     EXPECT_EQ(items::Inventory::storage_capacity_for(2, 3), 28);
     EXPECT_EQ(items::Inventory::storage_capacity_for(30, 0), 400);
     Fixture f;
-    f.inventory.storage_capacity = 2;
     Equipment a("Hat"), b("Gem"), c("Hat"), letter("Letter");
     f.inventory.insert_item(letter, items::Inventory::kStorage, -1);
     f.inventory.insert_item(a, items::Inventory::kStorage, -1);
-    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kStorage, b));
+    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kStorage, b, 2));
     f.inventory.insert_item(b, items::Inventory::kStorage, -1);
-    EXPECT_FALSE(f.inventory.has_room(items::Inventory::kStorage, c));
+    EXPECT_FALSE(f.inventory.has_room(items::Inventory::kStorage, c, 2));
     // What is there already fits; quest items and other places never fill.
-    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kStorage, a));
-    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kStorage, Equipment("Note")));
-    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kBackpack, c));
-    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kTrash, c));
+    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kStorage, a, 2));
+    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kStorage, Equipment("Note"), 2));
+    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kBackpack, c, 2));
+    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kTrash, c, 2));
 }
 
 TEST(EquipmentRecord, RarityAndQuestRanksComeFromTheDefinition) {

@@ -3,6 +3,7 @@
 // "anything_eats", the collectors' filters), what each kind gives, coin piles that merge, catnip
 // that burns, the frame its art shows, and what the collector's and the pickup's passives hear.
 // Pickups are made from character definitions as the running game makes them.
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/characters/Transformation.h"
 #include "game/rules/passives/items/Pickups.h"
@@ -131,21 +132,28 @@ TEST(Pickups, CoinPilesShowTheirCountPayItTimesTheLootMultiplierAndMerge) {
     EXPECT_EQ(c->held_coins, 18) << "12 x 1.5";
 }
 
+// The party's food as the battle hands it out.
+struct FoodServices : battlefield::BattleServices {
+    void grant_party_food(int32_t n) override { food += n; }
+    int32_t food = 5;
+};
+
 TEST(Pickups, FoodThatCannotHealFeedsTheAdventureAndClearsTheCatsHunger) {
     for (bool full : {true, false}) {
         PickupBattle b;
+        FoodServices services;
+        battlefield::set_battle_services(*b.director, &services);
         Character* c = b.eater("C", {3, 3}, true, false);
         c->access_to_player_inventory = true;
         if (full) c->health = c->max_health;
         cats::CatData record;
         record.flags = cats::cat_flags::kStarving;
         c->cat = &record;
-        int32_t food = 5;
-        HealthPickup::adventure_food = &food;
         Character* p = b.lay("Food", {4, 3});
         pickup_of(p)->CollectBy(c, 1, false);
-        HealthPickup::adventure_food = nullptr;
+        battlefield::set_battle_services(*b.director, nullptr);
         c->cat = nullptr;
+        const int32_t food = services.food;
         EXPECT_EQ(food, full ? 7 : 5) << full;
         EXPECT_EQ(c->health, full ? c->max_health : 13) << full;
         EXPECT_EQ(record.flags & cats::cat_flags::kStarving, 0u) << full;
