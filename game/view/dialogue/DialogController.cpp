@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/SoundEffect/AudioEngine.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -357,6 +358,22 @@ void DialogController::update() {
         }
     }
     if (b != nullptr) b->reveal_limit = typing ? typed_count : -1;
+    fade_older_voices(t);
+}
+
+void DialogController::fade_older_voices(double t) {
+    if (voice_source == nullptr) return;
+    // A stopped sound (a channel's limit cut it) is silent already and no longer counts as newer.
+    auto playing = [](const PlayingSound* s) { return s != nullptr && !s->stopped; };
+    auto newer = static_cast<double>(std::count_if(voice_source->sounds.begin(), voice_source->sounds.end(), playing));
+    for (PlayingSound* s : voice_source->sounds) {
+        if (!playing(s)) continue;
+        newer -= 1.0;
+        if (newer <= 0.0) break;
+        s->volume_mult *= std::pow(0.9, newer * 60.0 * t);
+        s->volume = s->volume_mult * s->base_volume;
+        s->send_volume();
+    }
 }
 
 }  // namespace brennic::dialogue

@@ -140,6 +140,8 @@ private:
     bool advance_cursor(double& delay);
     void apply_event(const DialogEvent& e, double& delay);
     void voice_letter(char16_t c, double delay);
+    // Older letters die away under newer ones, faster the more have followed them.
+    void fade_older_voices(double t);
     void warn(const std::string& what);
     int32_t frame_of_label(const std::string& label) const;
 
