@@ -168,7 +168,6 @@ DialogEvent DialogController::handle_tag(const std::vector<std::string>& tokens)
 void DialogController::Say(std::u16string text, std::string voice) {
     typing = true;
     fast = false;
-    reveal_rest = false;
     time_budget = 0.0;
     mouth_timer = 0.0;
     cursor_item = -1;
@@ -326,21 +325,10 @@ void DialogController::update() {
     swf::DynamicTextBox* b = live_text_box();
     if (typing && b == nullptr) typing = false;
     if (typing && b != nullptr) {
-        if (reveal_rest) {
-            // The rest of the line at once: its events still happen, its waits do not.
-            reveal_rest = false;
-            while (typing) {
-                time_budget = -1.0;
-                double delay = 0.0;
-                type_step(delay);
-            }
-            time_budget = 0.0;
-        } else {
-            time_budget -= t * speed_factor * (fast ? 10.0 : 1.0);
-            while (typing && time_budget < 0.0) {
-                double delay = 0.0;
-                type_step(delay);
-            }
+        time_budget -= t * speed_factor * (fast ? 10.0 : 1.0);
+        while (typing && time_budget < 0.0) {
+            double delay = 0.0;
+            type_step(delay);
         }
     }
     if (swf::MovieClip* h = live_head()) {

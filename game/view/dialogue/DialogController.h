@@ -119,8 +119,6 @@ public:
     std::vector<int32_t> rising_starts;
     std::vector<int32_t> falling_starts;
 
-    // Set by whoever wants the rest of the line at once; the next update types it without waits.
-    bool reveal_rest = false;
     // A tooltip line shows whole as soon as it is said.
     bool tooltip_mode = false;
     // Where the line comes from ("file: entry"), for the warnings about its tags.
