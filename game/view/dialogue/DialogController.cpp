@@ -345,7 +345,9 @@ void DialogController::update() {
             if (mouth != nullptr) mouth->gotoAndStop(mouth_open && mouth_timer < 0.7 ? 1 : 0);
         }
     }
-    if (b != nullptr) b->reveal_limit = typing ? typed_count : -1;
+    // A line stopped before its end keeps showing what was typed: the rest must not pop in while
+    // its bubble closes.
+    if (b != nullptr) b->reveal_limit = typed_count;
     fade_older_voices(t);
 }
 

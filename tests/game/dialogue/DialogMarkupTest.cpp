@@ -97,7 +97,7 @@ TEST(DialogMarkup, AMarkedUpLineShowsItsTextAndEveryTagWrittenWrongIsDroppedWith
         // The line still types to its end, every letter of it.
         EXPECT_LT(w.type_out(), 3600);
         EXPECT_EQ(w.line->typed_count, w.line->letter_count());
-        EXPECT_EQ(w.box()->reveal_limit, -1);
+        EXPECT_EQ(w.box()->reveal_limit, w.line->letter_count()) << "the box shows every typed letter";
     }
 }
 

@@ -431,6 +431,37 @@ TEST(NPCDialogScripts, AClickWhileALineTypesHurriesItTenfoldAndItKeepsSpeaking) 
     EXPECT_FALSE(npc->HasFlag("done")) << "the hurrying click also passed the line";
 }
 
+// The shop cuts a line short to show another: the pose that follows closes the bubble, and the
+// letters not yet typed stay hidden while it closes.
+TEST(NPCDialogScripts, ALineStoppedMidwayShowsOnlyWhatWasTyped) {
+    DialogueWorld w(Scripts{{"cut.ruk", "movieclip NPCTutorial sequences { s { cancelable true dialog CUT_LINE } "
+                                        "hide { set_state idle get_token hidden } }"}});
+    CsvTable table;
+    parse_csv(table, "key,en\nCUT_LINE," + std::string(200, 'a') + "\n");
+    strings_database().load_table(table, "test");
+    NPCDialogController* npc = w.talker("cut.ruk");
+    ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+    dialogue::DialogController* line = npc->dialog_controller;
+    ASSERT_NE(line, nullptr);
+    w.fixed(30);
+    swf::DynamicTextBox* box = line->live_text_box();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(npc->cancelable);
+    ASSERT_FALSE(npc->bubble_closed());
+    npc->EndSequence();
+    ASSERT_TRUE(npc->StartSequence("hide", nullptr, false));
+    EXPECT_FALSE(line->typing) << "the closing bubble did not stop the line";
+    const int32_t typed = line->typed_count;
+    EXPECT_NEAR(typed, 16.7, 1.0);
+    int closing = 0;
+    for (; closing < 120 && !npc->bubble_closed(); ++closing) {
+        w.fixed();
+        ASSERT_EQ(box->reveal_limit, typed) << "step " << closing << " of the closing";
+    }
+    EXPECT_GT(closing, 1) << "the bubble closed at once";
+    EXPECT_TRUE(npc->bubble_closed());
+}
+
 TEST(NPCDialogScripts, AnEmptyLineClosesTheBubbleAndWithoutABubblePassesAtOnce) {
     DialogueWorld w(Scripts{{"shut.ruk", "movieclip NPCTutorial sequences { s { dialog_and_autopass DIALOG_TEST_BELL dialog \"\" get_token shut } }"},
                      {"bare.ruk", "movieclip none sequences { s { dialog \"\" get_token shut } }"}});
