@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/SoundEffect/AudioEngine.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -167,7 +168,6 @@ DialogEvent DialogController::handle_tag(const std::vector<std::string>& tokens)
 void DialogController::Say(std::u16string text, std::string voice) {
     typing = true;
     fast = false;
-    reveal_rest = false;
     time_budget = 0.0;
     mouth_timer = 0.0;
     cursor_item = -1;
@@ -325,21 +325,10 @@ void DialogController::update() {
     swf::DynamicTextBox* b = live_text_box();
     if (typing && b == nullptr) typing = false;
     if (typing && b != nullptr) {
-        if (reveal_rest) {
-            // The rest of the line at once: its events still happen, its waits do not.
-            reveal_rest = false;
-            while (typing) {
-                time_budget = -1.0;
-                double delay = 0.0;
-                type_step(delay);
-            }
-            time_budget = 0.0;
-        } else {
-            time_budget -= t * speed_factor * (fast ? 10.0 : 1.0);
-            while (typing && time_budget < 0.0) {
-                double delay = 0.0;
-                type_step(delay);
-            }
+        time_budget -= t * speed_factor * (fast ? 10.0 : 1.0);
+        while (typing && time_budget < 0.0) {
+            double delay = 0.0;
+            type_step(delay);
         }
     }
     if (swf::MovieClip* h = live_head()) {
@@ -356,7 +345,25 @@ void DialogController::update() {
             if (mouth != nullptr) mouth->gotoAndStop(mouth_open && mouth_timer < 0.7 ? 1 : 0);
         }
     }
-    if (b != nullptr) b->reveal_limit = typing ? typed_count : -1;
+    // A line stopped before its end keeps showing what was typed: the rest must not pop in while
+    // its bubble closes.
+    if (b != nullptr) b->reveal_limit = typed_count;
+    fade_older_voices(t);
+}
+
+void DialogController::fade_older_voices(double t) {
+    if (voice_source == nullptr) return;
+    // A stopped sound (a channel's limit cut it) is silent already and no longer counts as newer.
+    auto playing = [](const PlayingSound* s) { return s != nullptr && !s->stopped; };
+    auto newer = static_cast<double>(std::count_if(voice_source->sounds.begin(), voice_source->sounds.end(), playing));
+    for (PlayingSound* s : voice_source->sounds) {
+        if (!playing(s)) continue;
+        newer -= 1.0;
+        if (newer <= 0.0) break;
+        s->volume_mult *= std::pow(0.9, newer * 60.0 * t);
+        s->volume = s->volume_mult * s->base_volume;
+        s->send_volume();
+    }
 }
 
 }  // namespace brennic::dialogue

@@ -119,8 +119,6 @@ public:
     std::vector<int32_t> rising_starts;
     std::vector<int32_t> falling_starts;
 
-    // Set by whoever wants the rest of the line at once; the next update types it without waits.
-    bool reveal_rest = false;
     // A tooltip line shows whole as soon as it is said.
     bool tooltip_mode = false;
     // Where the line comes from ("file: entry"), for the warnings about its tags.
@@ -140,6 +138,8 @@ private:
     bool advance_cursor(double& delay);
     void apply_event(const DialogEvent& e, double& delay);
     void voice_letter(char16_t c, double delay);
+    // Older letters die away under newer ones, faster the more have followed them.
+    void fade_older_voices(double t);
     void warn(const std::string& what);
     int32_t frame_of_label(const std::string& label) const;
 

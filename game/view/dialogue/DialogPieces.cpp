@@ -176,7 +176,8 @@ void line_frame(Controller& c, const RukObject& v, bool pass_when_shown) {
     const bool go_on = c.fast_forward || select_pressed(c);
     DialogController* line = c.dialog_controller;
     if (line != nullptr && line->typing) {
-        if (go_on) line->reveal_rest = true;
+        // Hurried, the line types on ten times as fast and still speaks: the player hears it end.
+        if (go_on) line->fast = true;
         return;
     }
     if (pass_when_shown) {

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundEffect/AudioEngine.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/audio/AudioSceneSupport.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/dialogue/DialogController.h"
 #include "game/view/dialogue/DialogTest.h"
+#include "game/view/music/GameAudio.h"
 #include "game/dialogue/DialogueWorld.h"
 #include "util/text/Csv.h"
 
@@ -93,7 +97,7 @@ TEST(DialogMarkup, AMarkedUpLineShowsItsTextAndEveryTagWrittenWrongIsDroppedWith
         // The line still types to its end, every letter of it.
         EXPECT_LT(w.type_out(), 3600);
         EXPECT_EQ(w.line->typed_count, w.line->letter_count());
-        EXPECT_EQ(w.box()->reveal_limit, -1);
+        EXPECT_EQ(w.box()->reveal_limit, w.line->letter_count()) << "the box shows every typed letter";
     }
 }
 
@@ -167,6 +171,55 @@ TEST(DialogMarkup, TheVoiceFallsBeforeAPeriodAndRisesBeforeAQuestion) {
     ASSERT_EQ(w.line->voiced.size(), 2u);
     EXPECT_DOUBLE_EQ(w.line->voiced[0].volume, 0.25);
     EXPECT_DOUBLE_EQ(w.line->voiced[1].volume, 1.0);
+}
+
+// The game's sound on the in-memory mixer for the life of one test, so the voices' volumes can be
+// read back from the voices themselves.
+struct MemoryMixer {
+    explicit MemoryMixer(MarkupWorld& w) {
+        test::use_memory_mixer(w.settings, backend);
+        music::start_game_audio(*w.director);
+    }
+    ~MemoryMixer() { test::end_memory_mixer(); }
+    NullAudioBackend* backend = nullptr;
+};
+
+TEST(DialogMarkup, OlderVoicesDieAwayUnderNewerOnes) {
+    MarkupWorld w;
+    ASSERT_NE(w.line, nullptr);
+    MemoryMixer mixer(w);
+    ASSERT_NE(mixer.backend, nullptr) << "the game's sound did not start on the in-memory mixer";
+    AudioSource* voices = w.line->voice_source;
+    ASSERT_NE(voices, nullptr);
+    w.say(u"abc");
+    // Nothing renders the mixer, so every letter's voice keeps playing to the end of the test.
+    auto steps_until = [&](size_t count) {
+        for (int i = 0; i < 60 && voices->sounds.size() < count; ++i) w.fixed();
+        AudioEngine::instance()->finish_loads();
+        return voices->sounds.size();
+    };
+    auto faded = [](const PlayingSound* s) { return s->volume / s->base_volume; };
+    ASSERT_EQ(steps_until(2), 2u);
+    const double first_at_two = faded(voices->sounds[0]);
+    EXPECT_DOUBLE_EQ(faded(voices->sounds[1]), 1.0) << "the newest voice plays at its own volume";
+    ASSERT_EQ(steps_until(3), 3u);
+    const PlayingSound* first = voices->sounds[0];
+    const PlayingSound* second = voices->sounds[1];
+    const PlayingSound* third = voices->sounds[2];
+    EXPECT_LT(faded(first), first_at_two) << "the first voice went on at full volume under the second";
+    const double first_at_three = faded(first);
+    const double second_at_three = faded(second);
+    // Each step of 1/60 s takes 10 % off a voice for every newer one: two newer for the first
+    // letter, one for the second, none for the third.
+    w.fixed(5);
+    EXPECT_NEAR(faded(first), first_at_three * std::pow(0.9, 10), 1e-9);
+    EXPECT_NEAR(faded(second), second_at_three * std::pow(0.9, 5), 1e-9);
+    EXPECT_DOUBLE_EQ(faded(third), 1.0);
+    // And the mixer hears it: the voice's own volume is the faded one.
+    for (const PlayingSound* s : {first, second, third}) {
+        ASSERT_NE(s->voice, nullptr);
+        EXPECT_NEAR(mixer.backend->voice_volume(s->voice), s->volume, 1e-6);
+    }
 }
 
 TEST(DialogMarkup, MoodsAndFacesSetTheHeadAndAScreenShakeShakesTheScene) {

@@ -63,7 +63,7 @@ TEST(DialogTestScene, TheLaunchersEntryOpensTheTestAndSpaceShowsTheSampleLetterB
     EXPECT_LT(box->reveal_limit, dialog->dialog_controller->letter_count()) << "part of the line shows";
     w.fixed(600);
     EXPECT_FALSE(dialog->dialog_controller->typing);
-    EXPECT_EQ(box->reveal_limit, -1) << "all of it shows";
+    EXPECT_EQ(box->reveal_limit, dialog->dialog_controller->letter_count()) << "all of it shows";
 }
 
 }  // namespace

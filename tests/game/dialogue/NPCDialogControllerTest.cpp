@@ -37,6 +37,7 @@
 #include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineFont.h"
+#include "util/text/Csv.h"
 #include "util/text/Strings.h"
 #include "tests/common/WarningCapture.h"
 #include "util/text/StringsDatabase.h"
@@ -270,9 +271,12 @@ TEST(NPCDialogScripts, ALineIsClickedThroughAndTheSameClickAnswersTheClickWaitAf
     ASSERT_NE(npc->bubble(), nullptr);
     EXPECT_EQ(npc->bubble()->currentLabel(), "open");
     EXPECT_TRUE(npc->dialog_controller->typing);
-    // A first click while the line comes shows the rest of it, and no more.
+    // A first click while the line comes hurries the rest of it, and no more: the rest still
+    // types, ten times as fast, and is whole within half a second.
     w.click();
     w.fixed();
+    EXPECT_TRUE(npc->dialog_controller->typing);
+    w.fixed(29);
     EXPECT_FALSE(npc->dialog_controller->typing);
     EXPECT_EQ(npc->CurrentPiece().name, "dialog");
     ASSERT_NE(npc->named_child("marker"), nullptr);
@@ -394,6 +398,68 @@ TEST(NPCDialogScripts, HoldingSRushesTheLinesAndTheClipUntilItIsLetGo) {
     EXPECT_FALSE(npc->fast_forward);
     EXPECT_DOUBLE_EQ(npc->dialog_controller->speed_factor, 1.0);
     EXPECT_DOUBLE_EQ(npc->renderer->time_scale, 1.0);
+}
+
+// A click while a line is typed hurries it: the rest types ten times as fast, and every step
+// still speaks the letter it ends on, so the player hears the line out to its end.
+TEST(NPCDialogScripts, AClickWhileALineTypesHurriesItTenfoldAndItKeepsSpeaking) {
+    DialogueWorld w(Scripts{{"hurry.ruk", "movieclip NPCTutorial sequences { s { dialog HURRY_LINE wait_for click get_token done } }"}});
+    CsvTable table;
+    parse_csv(table, "key,en\nHURRY_LINE," + std::string(200, 'a') + "\n");
+    strings_database().load_table(table, "test");
+    NPCDialogController* npc = w.talker("hurry.ruk");
+    ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+    dialogue::DialogController* line = npc->dialog_controller;
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->live_text_box(), nullptr);
+    ASSERT_EQ(line->letter_count(), 200);
+    w.fixed(30);
+    ASSERT_NE(npc->bubble(), nullptr);
+    ASSERT_EQ(npc->bubble()->currentLabel(), "open");
+    // Half a second at 0.03 s a letter.
+    EXPECT_NEAR(line->typed_count, 16.7, 1.0);
+    w.click();
+    const int32_t typed_at_click = line->typed_count;
+    const size_t voiced_at_click = line->voiced.size();
+    // Six steps of 1/60 s, ten times as fast: 2/0.06 letters more.
+    w.fixed(6);
+    EXPECT_TRUE(line->typing) << "the rest of the line showed at once";
+    EXPECT_NEAR(line->typed_count - typed_at_click, 33.3, 1.0);
+    EXPECT_EQ(line->voiced.size() - voiced_at_click, 6u) << "a hurried step that types letters speaks one of them";
+    w.until_line_shown(*npc);
+    EXPECT_EQ(line->typed_count, 200);
+    EXPECT_FALSE(npc->HasFlag("done")) << "the hurrying click also passed the line";
+}
+
+// The shop cuts a line short to show another: the pose that follows closes the bubble, and the
+// letters not yet typed stay hidden while it closes.
+TEST(NPCDialogScripts, ALineStoppedMidwayShowsOnlyWhatWasTyped) {
+    DialogueWorld w(Scripts{{"cut.ruk", "movieclip NPCTutorial sequences { s { cancelable true dialog CUT_LINE } "
+                                        "hide { set_state idle get_token hidden } }"}});
+    CsvTable table;
+    parse_csv(table, "key,en\nCUT_LINE," + std::string(200, 'a') + "\n");
+    strings_database().load_table(table, "test");
+    NPCDialogController* npc = w.talker("cut.ruk");
+    ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+    dialogue::DialogController* line = npc->dialog_controller;
+    ASSERT_NE(line, nullptr);
+    w.fixed(30);
+    swf::DynamicTextBox* box = line->live_text_box();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(npc->cancelable);
+    ASSERT_FALSE(npc->bubble_closed());
+    npc->EndSequence();
+    ASSERT_TRUE(npc->StartSequence("hide", nullptr, false));
+    EXPECT_FALSE(line->typing) << "the closing bubble did not stop the line";
+    const int32_t typed = line->typed_count;
+    EXPECT_NEAR(typed, 16.7, 1.0);
+    int closing = 0;
+    for (; closing < 120 && !npc->bubble_closed(); ++closing) {
+        w.fixed();
+        ASSERT_EQ(box->reveal_limit, typed) << "step " << closing << " of the closing";
+    }
+    EXPECT_GT(closing, 1) << "the bubble closed at once";
+    EXPECT_TRUE(npc->bubble_closed());
 }
 
 TEST(NPCDialogScripts, AnEmptyLineClosesTheBubbleAndWithoutABubblePassesAtOnce) {
