@@ -978,7 +978,8 @@ void StatusMenu::draw_examine_areas(ImmediateModeGameUI& overlay, Character& c) 
 
 std::string tactical_view_state(const Character& c) {
     if (c.dead) return "dead";
-    const int32_t h = c.health;
+    // A shield that keeps its bearer alive at no health counts as health left, as its pose does.
+    const int64_t h = int64_t{c.health} + (c.shields_keep_alive ? c.shield : 0);
     if (h <= c.weak_threshold) return "weak";
     return 2 * h > c.max_health ? "living" : "half";
 }

@@ -739,18 +739,26 @@ TEST(TacticalView, AMarkersStateFollowsTheHealthLeft) {
         int32_t health, max, weak;
         bool dead;
         const char* state;
+        int32_t shield = 0;
+        bool shield_keeps_alive = false;
     };
+    // A shield counts only where it keeps its bearer alive at no health.
     const Case cases[] = {{12, 12, 4, false, "living"}, {7, 12, 4, false, "living"}, {6, 12, 4, false, "half"},
                           {5, 12, 4, false, "half"},    {4, 12, 4, false, "weak"},   {0, 12, 4, true, "dead"},
-                          {9, 9, 9, false, "weak"}};
+                          {9, 9, 9, false, "weak"},     {4, 12, 4, false, "half", 2, true},
+                          {4, 12, 4, false, "weak", 2, false}};
     for (const Case& c : cases) {
         t.b->health = c.health;
         t.b->max_health = c.max;
         t.b->weak_threshold = c.weak;
         t.b->dead = c.dead;
-        EXPECT_EQ(tactical_view_state(*t.b), c.state) << c.health << "/" << c.max;
+        t.b->shield = c.shield;
+        t.b->shields_keep_alive = c.shield_keeps_alive;
+        EXPECT_EQ(tactical_view_state(*t.b), c.state) << c.health << "/" << c.max << " shield " << c.shield;
     }
     t.b->dead = false;
+    t.b->shield = 0;
+    t.b->shields_keep_alive = false;
 }
 
 TEST(CurrentTurnMarker, TheTurnWaitsWhileTheMarkerFliesToTheNextFighter) {
