@@ -89,6 +89,12 @@ protected:
         auto streams = d.use_streams();
         return d.shared_scene->AddComponent<LevelAutoPlay>(d.shared_scene->create_entity(), level, runs);
     }
+    // The party falls and the battle is lost.
+    static void lose(Level& lvl) {
+        for (auto& handle : lvl.player_team)
+            if (characters::Character* c = handle.get()) c->Die(false, nullptr, false);
+        lvl.defeat = true;
+    }
     // Steps until the play has ended; false when it is still running after `limit` steps.
     bool run_to_the_end(int64_t limit) {
         for (int64_t i = 0; i < limit; ++i) {
@@ -254,9 +260,7 @@ TEST_F(LevelAutoPlayTest, ALostBattleIsRowedWithEveryFallenCatAndTheNextBattleBe
     auto* lvl = first ? static_cast<Level*>(first->first_of_type(Level::kTypeId)) : nullptr;
     ASSERT_NE(lvl, nullptr);
     ASSERT_EQ(lvl->player_team.size(), 4u);
-    for (auto& handle : lvl->player_team)
-        if (characters::Character* c = handle.get()) c->Die(false, nullptr, false);
-    lvl->defeat = true;
+    lose(*lvl);
     const LevelAutoPlay::RunStats s = play->GatherRunStats();
     EXPECT_EQ(s.won, 0);
     EXPECT_EQ(s.lost, 1);
@@ -292,9 +296,7 @@ TEST_F(LevelAutoPlayTest, TheNextBattleOfThePlayTakesNoAllyOrEffectOfTheLastOne)
     AdventureState& adventure = battle_services(d).adventure;
     adventure.familiars.push_back(FamiliarRecord{.name = "Crow", .health = 5});
     adventure.battle_modifiers.push_back({.name = "Haste", .data = RukObject::load_from_text("Haste { amount 2 }"), .battles_left = 3});
-    for (auto& handle : lvl->player_team)
-        if (characters::Character* c = handle.get()) c->Die(false, nullptr, false);
-    lvl->defeat = true;
+    lose(*lvl);
     stepper.step(2);
     ASSERT_NE(d.GetLiveScene("Battle"), first) << "the next battle was set up";
     EXPECT_TRUE(battle_services(d).adventure.familiars.empty());

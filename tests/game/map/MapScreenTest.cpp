@@ -295,6 +295,22 @@ protected:
         return d;
     }
     MapScreen* screen(QuilDirector& d) { return live_map_screen(d); }
+    // A map whose nemesis comes out after the first fight and waits on "fight_b", the party back
+    // on the map after that fight.
+    void nemesis_waits_at_fight_b(QuilDirector*& d, MapScreen*& s) {
+        std::string lurk = kHunt;
+        lurk.replace(lurk.find("spawn_node den advance 3"), 24, "spawn_node fight_b advance 1");
+        write("data/maps/lurk.ruk", lurk);
+        d = on_map("lurk.ruk");
+        s = screen(*d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+        s->click_node(node(*d, "fight_a"));
+        ASSERT_TRUE(step_until([&] { return s->entering_node; }));
+        d->ReturnToMap(false, true);
+        ASSERT_NE(s->nemesis, nullptr);
+        ASSERT_EQ(s->nemesis->node, node(*d, "fight_b"));
+    }
     MapNode* node(QuilDirector& d, const std::string& name) { return screen(d)->chapter->FindNode(name, 0); }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) engine.update();
@@ -1209,18 +1225,9 @@ TEST_F(MapScreenTest, TheNemesisComesWalksTowardThePartyAndItsMeetingStartsItsFi
 // The party that walks onto the node where the nemesis waits fights it before the node's own
 // content.
 TEST_F(MapScreenTest, WalkingOntoTheNemesisStartsItsFightBeforeTheNode) {
-    std::string lurk = kHunt;
-    lurk.replace(lurk.find("spawn_node den advance 3"), 24, "spawn_node fight_b advance 1");
-    write("data/maps/lurk.ruk", lurk);
-    QuilDirector* d = on_map("lurk.ruk");
-    MapScreen* s = screen(*d);
-    ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
-    s->click_node(node(*d, "fight_a"));
-    ASSERT_TRUE(step_until([&] { return s->entering_node; }));
-    d->ReturnToMap(false, true);
-    ASSERT_NE(s->nemesis, nullptr);
-    ASSERT_EQ(s->nemesis->node, node(*d, "fight_b"));
+    QuilDirector* d = nullptr;
+    MapScreen* s = nullptr;
+    ASSERT_NO_FATAL_FAILURE(nemesis_waits_at_fight_b(d, s));
     view.opened.clear();
     auto* music = d->FindOrCreateSharedComponent<music::QuilsicController>();
     ASSERT_NE(music, nullptr);
@@ -1240,18 +1247,9 @@ TEST_F(MapScreenTest, WalkingOntoTheNemesisStartsItsFightBeforeTheNode) {
 
 // A nemesis fight whose transition does not start leaves the map to the player, as a node's does.
 TEST_F(MapScreenTest, ANemesisFightWhoseTransitionDoesNotStartLeavesTheMapToThePlayer) {
-    std::string lurk = kHunt;
-    lurk.replace(lurk.find("spawn_node den advance 3"), 24, "spawn_node fight_b advance 1");
-    write("data/maps/lurk.ruk", lurk);
-    QuilDirector* d = on_map("lurk.ruk");
-    MapScreen* s = screen(*d);
-    ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
-    s->click_node(node(*d, "fight_a"));
-    ASSERT_TRUE(step_until([&] { return s->entering_node; }));
-    d->ReturnToMap(false, true);
-    ASSERT_NE(s->nemesis, nullptr);
-    ASSERT_EQ(s->nemesis->node, node(*d, "fight_b"));
+    QuilDirector* d = nullptr;
+    MapScreen* s = nullptr;
+    ASSERT_NO_FATAL_FAILURE(nemesis_waits_at_fight_b(d, s));
     view.opened.clear();
     view.refuse_transitions = true;
     s->click_node(node(*d, "fight_b"));
