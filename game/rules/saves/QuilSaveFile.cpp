@@ -181,7 +181,7 @@ SQLSaveFile::OpenStatus QuilSaveFile::Open(const std::string& slot, Settings* se
     }
     LoadUnlocks();
     play_steps = GetIntProperty("savefile_timer", 0);
-    adjusted_play_time = GetDoubleProperty("savefile_timer_adjusted", double(play_steps));
+    adjusted_play_time = GetDoubleProperty("savefile_timer_adjusted", double(play_steps) / kStepsPerSecond);
     return status;
 }
 

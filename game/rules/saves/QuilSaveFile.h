@@ -62,6 +62,9 @@ struct SaveSlotSummary {
     std::vector<std::u16string> GetCompletionText() const;
 };
 
+// The play timer's steps are the game's fixed steps, 60 a second; its adjusted count is seconds.
+inline constexpr double kStepsPerSecond = 60.0;
+
 class QuilSaveFile {
 public:
     // The seven unlock lists, in the order the "unlocks" blob stores them.

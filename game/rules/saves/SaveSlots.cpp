@@ -162,7 +162,7 @@ std::vector<std::u16string> SaveSlotSummary::GetCompletionText() const {
     if (!has_data) return {u"", localized_key("SAVE_FILE_NO_DATA"), u""};
     StringReplacements percent{{"{percent}", completion < 0 ? std::string("??") : std::to_string(completion)}};
     return {localized_key(area_name), localized_text("SAVE_FILE_COMPLETION_PERCENT", percent),
-            utf8_to_wide(frames_to_time_text(static_cast<int64_t>(play_time)))};
+            utf8_to_wide(frames_to_time_text(static_cast<int64_t>(play_time * kStepsPerSecond)))};
 }
 
 SaveSlotSummary QuilSaveFile::GetSlotSummary(const std::string& slot, bool create, const std::string& user_folder) {
@@ -272,7 +272,8 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
                 if (!area.empty()) summary.area_name = area;
             }
         }
-        summary.play_time = GetDoubleProperty("savefile_timer_adjusted", double(GetIntProperty("savefile_timer", 0)));
+        // Seconds; a slot that kept only its step count has its steps counted in seconds.
+        summary.play_time = GetDoubleProperty("savefile_timer_adjusted", double(GetIntProperty("savefile_timer", 0)) / kStepsPerSecond);
         summary.completion = GetIntProperty("save_file_percent", -1);
     } catch (const SaveFileError& e) {
         damaged(e.what());

@@ -46,7 +46,8 @@ void make_game(const TempUserFolder& dir, const std::string& slot, int64_t marke
     save.CacheIntProperty("game_began", 1);
     save.CacheIntProperty("marker", marker);
     save.CacheIntProperty("save_file_percent", 37);
-    save.adjusted_play_time = 223749;
+    // Seconds of play: an hour, two minutes and nine seconds.
+    save.adjusted_play_time = 3729.4;
     if (with_cat) {
         CatData cat;
         cat.name = u"Tom";
@@ -185,6 +186,12 @@ TEST(SaveSlotSummary, MissingEmptyAndStartedSlots) {
     EXPECT_EQ(started.cat.name, u"Tom");
     EXPECT_EQ(started.cat.seed, 77);
     EXPECT_EQ(started.GetCompletionText(), (std::vector<std::u16string>{u"At home", u"37% done", u"1:02:09"}));
+
+    // A slot that kept only its count of steps (sixty a second) shows the same time.
+    test::query(dir.slot("campaign03.sav"), "DELETE FROM properties WHERE key = 'savefile_timer_adjusted';");
+    test::query(dir.slot("campaign03.sav"), "INSERT OR REPLACE INTO properties VALUES ('savefile_timer', 223764);");
+    const SaveSlotSummary steps_only = QuilSaveFile::GetSlotSummary("campaign03.sav", false, dir.folder());
+    EXPECT_EQ(steps_only.GetCompletionText(), (std::vector<std::u16string>{u"At home", u"37% done", u"1:02:09"}));
 }
 
 TEST(SaveSlotSummary, ReadingASummaryChangesNothing) {
