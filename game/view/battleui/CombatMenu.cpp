@@ -188,7 +188,7 @@ void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
     set_visible(child_of(card, "up0"), upgraded);
     set_visible(child_of(card, "up1"), upgraded);
     write(child_of(card, "damage"), a->GetDamageString(false));
-    write(child_of(card, "mana"), a->cost_info.mana != 0 ? utf8_to_wide(std::to_string(a->cost_info.mana)) : u"");
+    write(child_of(card, "mana"), a->GetUsesText());
     write(child_of(card, "movement"), utf8_to_wide(std::to_string(a->target_info.max_range)));
     const RukObject& meta = a->data ? a->data->child("meta") : RukObject::shared_null;
     const RukObject& class_value = meta.child("class");

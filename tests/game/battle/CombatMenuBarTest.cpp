@@ -1,0 +1,204 @@
+// The combat menu in the meadow's battle, shown by the player's brain for one cat of the team:
+// what its cards show and say, which of them can be used, and where the pad's cursor goes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Events.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterRecords.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
+#include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/CombatMenu.h"
+#include "game/view/battleui/ToolTip.h"
+#include "game/view/dialogue/TutorialEvents.h"
+#include "tests/common/FakeInputDevices.h"
+#include "tests/game/battle/DrawnMeadow.h"
+#include "util/text/Csv.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+using namespace brennic::battleui;
+
+namespace brennic::demo_battle {
+namespace {
+
+// The texts of the cases' own passives and of what they name.
+const char* kBarTexts[][2] = {
+    {"T_CALM", "{Catname}'s Calm"},
+    {"T_CALM_DESC", "{Catname} keeps a cool head."},
+    {"T_CALM_OTHER", "Keeps a cool head, for another class."},
+    {"T_CORNERED", "Cornered"},
+    {"T_CORNERED_DESC", "Fights harder when nearly down."},
+    {"T_NIGHTWATCH", "Night Watch"},
+    {"KEYWORD_WEAKNESS_NAME", "Weakness"},
+    {"KEYWORD_BLEED_NAME", "Bleed"},
+    {"ITEM_TOOLTIP_ADDITION_USES", "{amount} uses"},
+    {"ITEM_TOOLTIP_ADDITION_USES_SINGULAR", "{amount} use"},
+    {"ITEM_TOOLTIP_ADDITION_DURABILITY", "Lasts {amount} battles"},
+    {"ITEM_TOOLTIP_ADDITION_DURABILITY_SINGULAR", "Lasts {amount} battle"},
+};
+
+// Passives the cases give their cat beside the demo's own: one that always works, one that works
+// only at 0 health, one whose text differs for cats of other classes, and one whose second level
+// names another keyword than its first.
+const char* kBarPassives = R"(
+    Steadfast { name T_CORNERED desc T_CORNERED_DESC passives { StatsAtLowHealth { threshold 1000 } } }
+    Cornered { name T_CORNERED desc T_CORNERED_DESC passives { StatsAtLowHealth { threshold 0 } } }
+    Calm { name T_CALM desc T_CALM_DESC desc_multiclass T_CALM_OTHER }
+    Hungry { name T_CORNERED desc T_CORNERED_DESC passives { TheHunger { statuses { Weakness 1 } } }
+             2 { passives { TheHunger { statuses { Bleed 1 } } } } }
+)";
+
+// The meadow's battle with the battle's interface. The player's brain plays the cat at `who` in
+// the team (0 Bramble, 1 Soot, 2 Marigold, 3 Pickle), the script everyone else; `dress` changes
+// that cat before the battle and `content` the cats' content.
+struct MeadowBar {
+    FakeInputDevices devices;
+    ScopedWidgetServices services;
+    test::PassivesByName passive_makers;
+    art_shell::SymbolShell shell{drawn_meadow_art};
+    characters::AnimatorCharacterView view;
+    std::unique_ptr<DemoBattle> b;
+    CombatMenu* menu = nullptr;
+    characters::Character* cat = nullptr;
+    ai::PlayerBrain* brain = nullptr;
+    app::QuilControls* controls = nullptr;
+
+    explicit MeadowBar(size_t who, std::function<void(CatData&)> dress = {},
+                       std::function<void(CatContent&)> content = {}) {
+        // The keywords' table comes with the demo's spawn content, which is read from its folder.
+        const DemoContent& demo = demo_content();
+        use_demo_folder();
+        ContentErrors errors;
+        set_spawn_content(SpawnContent::load(demo.cats->items, errors));
+        CsvTable table = {{"key", "en"}};
+        for (const auto& row : kBarTexts) table.push_back({row[0], row[1]});
+        strings_database().load_table(table, "bar.csv");
+        Options o = drawn_meadow_options(shell, view);
+        o.dress_cat = [who, dress](CatData& c, size_t i) {
+            if (i == who && dress) dress(c);
+        };
+        o.prepare = [first = o.prepare, content](Director& d) {
+            first(d);
+            auto own = std::make_shared<CatContent>(*demo_content().cats);
+            for (const RukObject& p : RukObject::load_from_text(kBarPassives)) own->passive_definitions.insert(p.name, p);
+            if (content) content(*own);
+            set_cat_content(own);
+        };
+        b = std::make_unique<DemoBattle>(o);
+        attach_battle_interface(*b->scene);
+        menu = static_cast<CombatMenu*>(b->scene->first_of_type(CombatMenu::kTypeId));
+        for (characters::Character* c : b->characters())
+            if (c->cat == &b->cats[who]) cat = c;
+        if (menu == nullptr || cat == nullptr) return;
+        brain = b->scene->AddComponent<ai::PlayerBrain>(cat->entity);
+        brain->owner = cat;
+        cat->brain = brain;
+        b->services.thinks = [this](const characters::Character& c) { return &c == cat; };
+        controls = brain->FindComponentInAnyScene<app::QuilControls>();
+    }
+    ~MeadowBar() {
+        b.reset();
+        set_spawn_content(nullptr);
+        strings_database().clear();
+        strings_database().clear_static_replacements();
+    }
+    bool cats_choice() const {
+        return b->control->current_character == cat && menu->shown && !cat->combat_animation_queue->IsBusy();
+    }
+    // Plays on until the bar is up for the cat and has slid in.
+    bool reach_choice() {
+        if (!b->run_until([this] { return cats_choice(); }, 3000)) return false;
+        frames(30);
+        return true;
+    }
+    // Frames as the running game draws them: the step, then the cards dressed as they are drawn
+    // (the battle's other drawing needs a window).
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            b->step(1);
+            for (const auto& card : menu->buttons)
+                if (Button* c = card.get()) c->prerender();
+        }
+    }
+    Button* card(const std::string& name) const { return menu->button(name); }
+    Button* card_of_passive(const std::string& passive, int32_t level = 1) const {
+        for (const auto& h : menu->buttons)
+            if (Button* c = h.get()) {
+                const CombatMenu::ButtonContent& content = menu->content_of(c);
+                if (content.kind == CombatMenu::ContentPassive && content.key == passive + "|" + std::to_string(level)) return c;
+            }
+        return nullptr;
+    }
+    // The pointer rests on the card's middle for a second.
+    void hover(Button* c) {
+        Vec2D p = c->center_position();
+        if (Component* camera = c->live_camera()) p = camera_world_to_screen(camera, p);
+        controls->warp_mouse(p.x, p.y);
+        frames(60);
+    }
+    ToolTip* tip() const { return ToolTip::of(*b->director); }
+};
+
+std::string box_text(swf::DisplayObject* clip, const char* name) {
+    auto* holder = dynamic_cast<swf::DisplayObjectContainer*>(clip);
+    auto* box = holder ? dynamic_cast<swf::DynamicTextBox*>(holder->getChildByName(name)) : nullptr;
+    return box ? wide_to_utf8(box->text) : std::string("<none>");
+}
+
+// The cost box of an ability's card tells what a use costs: an ordinary ability's mana, "0" for
+// none, and for an ability that a worn item gives, the uses the item has left ("∞" when it never
+// wears out). Pickle wears a glass shard, whose strike takes the place of its basic attack and
+// costs a use, and a vial of holy water, whose blessing costs 1 mana.
+TEST(CombatMenuCards, TheCostBoxShowsTheManaOrTheItemsUsesLeft) {
+    struct Case {
+        const char* what;
+        int32_t shard_uses;  // -1: it never wears out
+        std::vector<std::pair<const char*, const char*>> boxes;  // card, cost box
+    };
+    const std::vector<Case> cases{
+        {"a shard with three uses left",
+         3,
+         {{"bMove", "0"}, {"bSpell0", "0"}, {"bSpell1", "1"}, {"bAttack", "3"}, {"bItem1", "1"}}},
+        {"a shard that never wears out", -1, {{"bAttack", "\u221e"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeadowBar m(3, [&c](CatData& pickle) {
+            items::Equipment shard("GlassShard");
+            shard.id = 9100;
+            shard.durability = c.shard_uses;
+            pickle.equipment[items::Equipment::kWeapon] = shard;
+            items::Equipment vial("HolyWaterVial");
+            vial.id = 9101;
+            pickle.equipment[items::Equipment::kTrinket] = vial;
+        });
+        ASSERT_TRUE(m.reach_choice());
+        for (const auto& [name, cost] : c.boxes) {
+            Button* card = m.card(name);
+            ASSERT_NE(card, nullptr) << name;
+            ASSERT_EQ(m.menu->content_of(card).kind, CombatMenu::ContentAbility) << name;
+            EXPECT_EQ(box_text(card->live_clip(), "mana"), cost) << name << " (" << m.menu->content_of(card).key << ")";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
