@@ -690,7 +690,7 @@ void CombatMenu::update() {
                 if (usable && !c.passive->passives.empty()) {
                     usable = false;
                     for (const auto& instance : c.passive->passives)
-                        if (const Passive* p = instance.get(); p && !p->removed && p->enabled) usable = true;
+                        if (Passive* p = instance.get(); p && !p->removed && p->IsActive()) usable = true;
                 }
                 if (usable) {
                     if (b->state == kButtonDisabled) b->state = kButtonEnable;

@@ -200,5 +200,23 @@ TEST(CombatMenuCards, TheCostBoxShowsTheManaOrTheItemsUsesLeft) {
     }
 }
 
+// A passive's card can be used while one of its passives works: one that works only at 0 health
+// is on its disabled frame while the cat is well, beside one that always works.
+TEST(CombatMenuCards, APassivesCardIsDisabledWhileNoneOfItsPassivesWorks) {
+    MeadowBar m(3, [](CatData& pickle) {
+        pickle.abilities.passive_slots[0] = {"Steadfast", 1};
+        pickle.abilities.passive_slots[1] = {"Cornered", 1};
+    });
+    ASSERT_TRUE(m.reach_choice());
+    Button* working = m.card_of_passive("Steadfast");
+    Button* idle = m.card_of_passive("Cornered");
+    ASSERT_TRUE(working && idle);
+    EXPECT_NE(working->state, kButtonDisabled);
+    EXPECT_EQ(idle->state, kButtonDisabled);
+    swf::MovieClip* clip = idle->live_movieclip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->currentLabel(), "disabled");
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
