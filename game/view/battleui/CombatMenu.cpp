@@ -747,10 +747,17 @@ void CombatMenu::refresh_tooltip() {
         tip->ShowSecondary("secondary_" + s.key, more);
     }
     const ButtonContent& c = content_of(b);
+    const Character* who = character.get();
+    const cats::CatData* cat = who ? who->cat : nullptr;
     if (c.kind == ContentAbility && c.ability != nullptr) {
-        const Character* who = character.get();
-        ShowSecondaryKeywordTooltips(*tip, content::SpawnDatabase::GetKeywords(ability_definitions().child(c.ability->name)),
-                                     who ? who->cat : nullptr, 0.5);
+        ShowSecondaryKeywordTooltips(*tip, content::SpawnDatabase::GetKeywords(ability_definitions().child(c.ability->name)), cat,
+                                     0.5);
+    } else if (c.kind == ContentPassive && c.passive != nullptr && c.passive->entry != nullptr) {
+        // A level with a description of its own names its own keywords.
+        const RukObject& definition = cats::passive_definition(c.passive->entry->name);
+        const RukObject& at_level = definition.child(std::to_string(c.passive->entry->level));
+        ShowSecondaryKeywordTooltips(*tip, content::SpawnDatabase::GetKeywords(at_level.exists() ? at_level : definition), cat,
+                                     0.5);
     }
 }
 

@@ -56,13 +56,13 @@ const char* kBarTexts[][2] = {
 };
 
 // Passives the cases give their cat beside the demo's own: one that always works, one that works
-// only at 0 health, one whose text differs for cats of other classes, and one whose second level
-// names another keyword than its first.
+// only at 0 health, one whose text differs for cats of other classes, and one whose levels name
+// keywords of their own.
 const char* kBarPassives = R"(
     Steadfast { name T_CORNERED desc T_CORNERED_DESC passives { StatsAtLowHealth { threshold 1000 } } }
     Cornered { name T_CORNERED desc T_CORNERED_DESC passives { StatsAtLowHealth { threshold 0 } } }
     Calm { name T_CALM desc T_CALM_DESC desc_multiclass T_CALM_OTHER }
-    Hungry { name T_CORNERED desc T_CORNERED_DESC passives { TheHunger { statuses { Weakness 1 } } }
+    Hungry { name T_CORNERED desc T_CORNERED_DESC 1 { passives { TheHunger { statuses { Weakness 1 } } } }
              2 { passives { TheHunger { statuses { Bleed 1 } } } } }
 )";
 
@@ -157,6 +157,19 @@ struct MeadowBar {
     ToolTip* tip() const { return ToolTip::of(*b->director); }
 };
 
+std::string text_of(const TooltipRequest& r, const std::string& field) {
+    auto it = r.texts.find(field);
+    return it == r.texts.end() ? std::string("<none>") : wide_to_utf8(it->second);
+}
+
+// The titles of the side boxes beside the main box whose keys begin so after the main one's.
+std::vector<std::string> side_titles(const ToolTip& tip, const std::string& kind) {
+    std::vector<std::string> out;
+    for (const ToolTip::Box& box : tip.secondary)
+        if (box.request.key.rfind(tip.main_key + "|" + kind, 0) == 0) out.push_back(text_of(box.request, "itemname"));
+    return out;
+}
+
 std::string box_text(swf::DisplayObject* clip, const char* name) {
     auto* holder = dynamic_cast<swf::DisplayObjectContainer*>(clip);
     auto* box = holder ? dynamic_cast<swf::DynamicTextBox*>(holder->getChildByName(name)) : nullptr;
@@ -216,6 +229,25 @@ TEST(CombatMenuCards, APassivesCardIsDisabledWhileNoneOfItsPassivesWorks) {
     swf::MovieClip* clip = idle->live_movieclip();
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->currentLabel(), "disabled");
+}
+
+// Hovering a passive's card explains the keywords its passive names, in boxes beside its own: those
+// of its level, when the level is described apart.
+TEST(CombatMenuTooltips, AHoveredPassiveExplainsTheKeywordsOfItsLevel) {
+    MeadowBar m(3, [](CatData& pickle) {
+        pickle.abilities.passive_slots[0] = {"Hungry", 1};
+        pickle.abilities.passive_slots[1] = {"Hungry", 2};
+    });
+    ASSERT_TRUE(m.reach_choice());
+    for (const auto& [level, keyword] : {std::pair{1, "Weakness"}, std::pair{2, "Bleed"}}) {
+        SCOPED_TRACE(level);
+        Button* card = m.card_of_passive("Hungry", level);
+        ASSERT_NE(card, nullptr);
+        m.hover(card);
+        ASSERT_TRUE(m.tip()->IsMainBoxVisible());
+        EXPECT_EQ(m.tip()->main_key, "spell" + std::to_string(card->id));
+        EXPECT_EQ(side_titles(*m.tip(), "kw_tooltip_"), std::vector<std::string>{keyword});
+    }
 }
 
 }  // namespace
