@@ -32,6 +32,7 @@
 #include "game/view/battleui/TooltipBuilders.h"
 #include "game/view/cats/ClassShaders.h"
 #include "game/view/cats/ItemIcons.h"
+#include "game/view/dialogue/TutorialEvents.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -740,13 +741,16 @@ void CombatMenu::refresh_tooltip() {
     request.anchor = 8;
     request.offset_y = 50;
     tip->Show("spell" + std::to_string(b->id), request);
-    for (const SecondaryTooltip& s : content_of(b).secondary) {
+    const ButtonContent& c = content_of(b);
+    // The combat tutorial may wait for the player to have read a passive.
+    if (c.kind == ContentPassive && tip->IsMainBoxVisible() && director != nullptr)
+        director->DispatchEvent(dialogue::events::TutorialNotify, "hovered_passive");
+    for (const SecondaryTooltip& s : c.secondary) {
         TooltipRequest more;
         more.texts["itemname"] = s.title;
         more.texts["desc"] = s.text;
         tip->ShowSecondary("secondary_" + s.key, more);
     }
-    const ButtonContent& c = content_of(b);
     const Character* who = character.get();
     const cats::CatData* cat = who ? who->cat : nullptr;
     if (c.kind == ContentAbility && c.ability != nullptr) {

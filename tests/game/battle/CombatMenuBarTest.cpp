@@ -2,6 +2,7 @@
 // what its cards show and say, which of them can be used, and where the pad's cursor goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -248,6 +249,25 @@ TEST(CombatMenuTooltips, AHoveredPassiveExplainsTheKeywordsOfItsLevel) {
         EXPECT_EQ(m.tip()->main_key, "spell" + std::to_string(card->id));
         EXPECT_EQ(side_titles(*m.tip(), "kw_tooltip_"), std::vector<std::string>{keyword});
     }
+}
+
+// A tutorial may wait for the player to read a passive: the bar tells it once a passive's
+// tooltip shows, and not for an ability's.
+TEST(CombatMenuTooltips, ThePassivesShownTooltipTellsTheTutorial) {
+    MeadowBar m(3);
+    ASSERT_TRUE(m.reach_choice());
+    std::vector<std::string> heard;
+    EventListener listener(dialogue::events::TutorialNotify, m.menu, [&heard](const char* what) { heard.push_back(what); });
+    m.hover(m.card("bSpell0"));
+    ASSERT_TRUE(m.tip()->IsMainBoxVisible());
+    EXPECT_TRUE(heard.empty());
+    Button* passive = m.card("bPassive0");
+    ASSERT_EQ(m.menu->content_of(passive).kind, CombatMenu::ContentPassive);
+    m.hover(passive);
+    ASSERT_TRUE(m.tip()->IsMainBoxVisible());
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "hovered_passive");
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "hovered_passive"), std::ptrdiff_t(heard.size()));
 }
 
 }  // namespace
