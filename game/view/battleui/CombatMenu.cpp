@@ -479,6 +479,7 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
         b->on_prerender = nullptr;
         b->description.clear();
         b->display_only = 0;
+        b->focusable_when_locked = 0;
         b->click_mode = 0;
         b->cooldown = 0.25;
         b->tooltip_kind = 0;
@@ -535,6 +536,8 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
         b->label = o.text;
         b->refresh_label();
         b->on_click = o.on_click;
+        // The pad still reaches a card that cannot be used now, to read its tooltip.
+        b->focusable_when_locked = 1;
         contents.push_back(c);
         content_index[i] = int32_t(contents.size() - 1);
         if (c.kind == ContentAbility) {

@@ -140,6 +140,11 @@ struct MeadowBar {
         }
     }
     Button* card(const std::string& name) const { return menu->button(name); }
+    std::string name_of(const Button* c) const {
+        for (const auto& [name, h] : menu->buttons_by_name)
+            if (h.get() == c && c != nullptr) return name;
+        return c ? "another button" : "none";
+    }
     Button* card_of_passive(const std::string& passive, int32_t level = 1) const {
         for (const auto& h : menu->buttons)
             if (Button* c = h.get()) {
@@ -268,6 +273,39 @@ TEST(CombatMenuTooltips, ThePassivesShownTooltipTellsTheTutorial) {
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.front(), "hovered_passive");
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "hovered_passive"), std::ptrdiff_t(heard.size()));
+}
+
+// With the pad, a card that cannot be used now is still reached, to read why: once the cat has no
+// act left, a step towards its strike lands on the strike's card, and a step from one spell's card
+// goes on to the next instead of back to the walk's.
+TEST(CombatMenuGamepad, ThePadsCursorReachesTheCardsThatCannotBeUsedNow) {
+    MeadowBar m(3);
+    ASSERT_TRUE(m.reach_choice());
+    m.cat->act_points = 0;
+    m.frames(2);
+    for (const char* name : {"bAttack", "bSpell0", "bSpell1"}) ASSERT_EQ(m.card(name)->state, kButtonDisabled) << name;
+    ASSERT_NE(m.card("bMove")->state, kButtonDisabled);
+    app::VirtualMouse* cursor = m.controls->virtual_mouse;
+    ASSERT_NE(cursor, nullptr);
+    struct Case {
+        const char* from;
+        Control app::QuilControls::*direction;
+        const char* lands;
+    };
+    const Case cases[] = {
+        {"bMove", &app::QuilControls::ndown, "bAttack"},
+        {"bSpell0", &app::QuilControls::nright, "bSpell1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        cursor->SelectButton(m.card(c.from));
+        Control& pressed = m.controls->*c.direction;
+        for (double& v : pressed.previous) v = 0.0;
+        for (double& v : pressed.current) v = 1.0;
+        cursor->navigate();
+        for (double& v : pressed.current) v = 0.0;
+        EXPECT_EQ(m.name_of(cursor->selected_button.get()), c.lands);
+    }
 }
 
 }  // namespace
