@@ -28,6 +28,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/view/app/VirtualMouse.h"
+#include "game/view/battleui/AbilityTooltip.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/TooltipBuilders.h"
 #include "game/view/cats/ClassShaders.h"
@@ -573,7 +574,7 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
                 std::vector<SecondaryTooltip>& out = contents[record].secondary;
                 out.clear();
                 for (const std::string& s : sets)
-                    out.push_back({s, localized_text(s), content::SpawnDatabase::SetBonusDescription(s)});
+                    out.push_back({s, SetBonusTitle(s), content::SpawnDatabase::SetBonusDescription(s)});
             };
             if (const items::Equipment* item = who ? who->FindEquippedItem(item_id) : nullptr)
                 b->description = content::SpawnDatabase::ItemTooltip(*item);

@@ -308,5 +308,37 @@ TEST(CombatMenuGamepad, ThePadsCursorReachesTheCardsThatCannotBeUsedNow) {
     }
 }
 
+// An item's card explains the item sets it completes beside its tooltip, each titled by its set
+// bonus's own name, else as a set bonus. Marigold's spectacles and collar make the demo's
+// Nightwatch, which has no name of its own.
+TEST(CombatMenuTooltips, AnItemsActiveSetIsTitledByItsBonussName) {
+    struct Case {
+        const char* what;
+        const char* name_key;  // null: the set's entry has none
+        const char* title;
+    };
+    const Case cases[] = {
+        {"a set without a name", nullptr, "Set Bonus!"},
+        {"a named set", "T_NIGHTWATCH", "Night Watch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeadowBar m(2, {}, [&c](CatContent& content) {
+            if (c.name_key == nullptr) return;
+            const RukObject named = RukObject::load_from_text(std::string("name ") + c.name_key);
+            content.item_setbonuses.child_ref("Nightwatch").insert("name", named.child("name"));
+        });
+        ASSERT_TRUE(m.reach_choice());
+        for (const char* name : {"bItem3", "bItem4"}) {
+            SCOPED_TRACE(name);
+            Button* card = m.card(name);
+            ASSERT_EQ(m.menu->content_of(card).kind, CombatMenu::ContentItem);
+            m.hover(card);
+            ASSERT_TRUE(m.tip()->IsMainBoxVisible());
+            EXPECT_EQ(side_titles(*m.tip(), "secondary_Nightwatch"), std::vector<std::string>{c.title});
+        }
+    }
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
