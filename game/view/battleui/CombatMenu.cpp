@@ -220,7 +220,7 @@ void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
     }
 }
 
-void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card) {
+void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card, const cats::CatData* cat) {
     if (card == nullptr) return;
     const RukObject& definition = cats::passive_definition(passive.name);
     const RukObject& class_value = definition.child("class");
@@ -241,7 +241,7 @@ void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card) {
     const std::string label = PassiveIconLabel(passive);
     // The card's own icon holds the abilities' pictures; a passive's are drawn in a clip of their
     // own, which takes the icon's place.
-    place_icon(card, "PassiveIcon", label, content::SpawnDatabase::PassiveName(passive.name, passive.level));
+    place_icon(card, "PassiveIcon", label, content::SpawnDatabase::PassiveName(passive.name, passive.level, cat));
 }
 
 void DressItemCard(int64_t item_id, Character* character, swf::DisplayObject* card, std::vector<std::string>& active_sets) {
@@ -557,10 +557,14 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
             b->display_only = 1;
             const std::string pname = o.passive->entry ? o.passive->entry->name : "";
             const int32_t plevel = o.passive->entry ? o.passive->entry->level : 1;
-            b->on_prerender = [pname, plevel, handle = PooledHandle<Button>(b)] {
-                if (Button* self = handle.get()) DressPassiveCard({pname, plevel}, self->live_clip());
+            // Written for the cat that has the passive: its name, and the text for its class.
+            const PooledHandle<Character> holder(o.passive->owner);
+            b->on_prerender = [pname, plevel, holder, handle = PooledHandle<Button>(b)] {
+                const Character* owner = holder.get();
+                if (Button* self = handle.get()) DressPassiveCard({pname, plevel}, self->live_clip(), owner ? owner->cat : nullptr);
             };
-            b->description = content::SpawnDatabase::PassiveDescription(pname, plevel);
+            const cats::CatData* owner_cat = o.passive->owner ? o.passive->owner->cat : nullptr;
+            b->description = content::SpawnDatabase::PassiveDescription(pname, plevel, owner_cat);
         } else if (c.kind == ContentItem) {
             b->display_only = 1;
             const int64_t item_id = c.item_id;

@@ -340,5 +340,26 @@ TEST(CombatMenuTooltips, AnItemsActiveSetIsTitledByItsBonussName) {
     }
 }
 
+// A passive's card and tooltip are written for the cat that has the passive: its name in the
+// texts, and the text for a cat of the passive's own class (a passive of no class is every
+// class's own), not the one for the others.
+TEST(CombatMenuTooltips, APassivesCardAndTooltipAreWrittenForItsCat) {
+    MeadowBar m(3, [](CatData& pickle) { pickle.abilities.passive_slots[0] = {"Calm", 1}; });
+    ASSERT_TRUE(m.reach_choice());
+    const std::string name = wide_to_utf8(m.b->cats[3].GetDisplayName(false));
+    ASSERT_EQ(name, "Pickle");
+    Button* card = m.card_of_passive("Calm");
+    ASSERT_NE(card, nullptr);
+    // The card shows the passive's name where it has no picture of its own.
+    auto* holder = dynamic_cast<swf::DisplayObjectContainer*>(card->live_clip());
+    ASSERT_NE(holder, nullptr);
+    swf::DisplayObject* icon = holder->getChildByName("iconx");
+    EXPECT_EQ(box_text(icon ? icon : holder->getChildByName("icon"), "label"), "Pickle's Calm");
+    m.hover(card);
+    ASSERT_TRUE(m.tip()->IsMainBoxVisible());
+    EXPECT_EQ(text_of(m.tip()->main.request, "itemname"), "Pickle's Calm");
+    EXPECT_EQ(text_of(m.tip()->main.request, "desc"), "Pickle keeps a cool head.");
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
