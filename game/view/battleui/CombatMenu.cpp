@@ -614,6 +614,10 @@ void CombatMenu::hide() {
         if (auto* audio = GetOrAddComponent<AudioSource>(); audio && menu_renderer && slide_y < 300.0)
             audio->play_sound_event("CombatMenu_Hide", 1.0, 1.0, 0.0);
     tween_to(&slide_y, 300, &ease_in_back);
+    // The pad's cursor holds on to the card it was put on; left so, it would ride that card
+    // down as the bar slides away.
+    if (app::QuilControls* q = FindComponentInAnyScene<app::QuilControls>(); q && q->virtual_mouse)
+        q->virtual_mouse->selected_button = {};
     character = PooledHandle<Character>();
     shown = false;
     end_turn_hint = false;

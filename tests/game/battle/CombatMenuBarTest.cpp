@@ -361,5 +361,27 @@ TEST(CombatMenuTooltips, APassivesCardAndTooltipAreWrittenForItsCat) {
     EXPECT_EQ(text_of(m.tip()->main.request, "desc"), "Pickle keeps a cool head.");
 }
 
+// Ending the turn on the end-of-turn card with the pad lets the cursor go: it stays where it was
+// instead of riding the card down as the bar slides away.
+TEST(CombatMenuGamepad, TheCursorStaysWhereItWasAsTheBarSlidesAway) {
+    MeadowBar m(3);
+    ASSERT_TRUE(m.reach_choice());
+    app::VirtualMouse* cursor = m.controls->virtual_mouse;
+    ASSERT_NE(cursor, nullptr);
+    Button* end = m.card("bEnd");
+    cursor->SelectButton(end);
+    m.frames(1);
+    ASSERT_EQ(cursor->selected_button.get(), end);
+    const Vec2D at = m.controls->mouse_screen_position();
+    ASSERT_TRUE(end->on_click);
+    end->on_click();
+    m.frames(30);
+    ASSERT_FALSE(m.menu->shown);
+    EXPECT_EQ(cursor->selected_button.get(), nullptr);
+    const Vec2D now = m.controls->mouse_screen_position();
+    EXPECT_NEAR(now.x, at.x, 0.5);
+    EXPECT_NEAR(now.y, at.y, 0.5);
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
