@@ -139,6 +139,18 @@ void set_material(swf::DisplayObject* o, Material* m) {
 
 bool ability_usable(Ability* a) { return a && a->CanCast(true) && a->MeetsCastConditions() && a->HasValidTargets(); }
 
+// What an ability's card says in its tooltip, read again in every frame: the battle may change
+// the numbers while the bar is up. An item's own ability speaks as the item; the basic attack
+// and the walk stay themselves even when an item gives them.
+void describe_ability(Button& b, Ability* a) {
+    b.description = a->GetDescription();
+    if (a->IsBasicAttack(false) || a->IsBasicMove()) return;
+    if (const items::Equipment* item = a->GetSourceItem()) {
+        b.description = content::SpawnDatabase::ItemTooltip(*item);
+        b.label = content::SpawnDatabase::ItemName(item);
+    }
+}
+
 // A signed number, "+" before zero too.
 std::u16string signed_text(int32_t v) { return utf8_to_wide((v < 0 ? "" : "+") + std::to_string(v)); }
 
@@ -543,15 +555,10 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
         content_index[i] = int32_t(contents.size() - 1);
         if (c.kind == ContentAbility) {
             Ability* a = c.ability;
-            b->description = a->GetDescription();
+            describe_ability(*b, a);
             b->on_prerender = [a, handle = PooledHandle<Button>(b)] {
                 if (Button* self = handle.get()) DressAbilityCard(a, self->live_clip());
             };
-            if (!a->IsBasicAttack(false) && !a->IsBasicMove())
-                if (const items::Equipment* item = a->GetSourceItem()) {
-                    b->description = content::SpawnDatabase::ItemTooltip(*item);
-                    b->label = content::SpawnDatabase::ItemName(item);
-                }
             if (int32_t(a->target_info.target_mode) >= 3) b->click_mode = 1;
         } else if (c.kind == ContentPassive) {
             b->display_only = 1;
@@ -693,6 +700,7 @@ void CombatMenu::update() {
                 } else {
                     b->state = kButtonDisabled;
                 }
+                describe_ability(*b, c.ability);
                 const bool casting = c.ability == casting_ability;
                 b->state_labels[kButtonUp] = casting ? "casting" : "up";
                 b->state_labels[kButtonOver] = casting ? "casting" : "over";

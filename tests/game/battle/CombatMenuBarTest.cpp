@@ -383,5 +383,27 @@ TEST(CombatMenuGamepad, TheCursorStaysWhereItWasAsTheBarSlidesAway) {
     EXPECT_NEAR(now.y, at.y, 0.5);
 }
 
+// The tooltip of an ability's card follows the battle as it goes, not only as the bar is filled:
+// a use of Pickle's vial of holy water spent while its turn goes on shows at once in the
+// blessing's tooltip.
+TEST(CombatMenuTooltips, AnAbilitysTooltipFollowsTheBattleWhileTheBarIsUp) {
+    MeadowBar m(3, [](CatData& pickle) {
+        items::Equipment vial("HolyWaterVial");
+        vial.id = 9101;
+        vial.durability = 3;
+        pickle.equipment[items::Equipment::kTrinket] = vial;
+    });
+    ASSERT_TRUE(m.reach_choice());
+    Button* bless = m.card("bItem1");
+    ASSERT_EQ(m.menu->content_of(bless).kind, CombatMenu::ContentAbility);
+    m.hover(bless);
+    ASSERT_TRUE(m.tip()->IsMainBoxVisible());
+    EXPECT_EQ(text_of(m.tip()->main.request, "desc"), "ITEM_HOLY_WATER_VIAL_DESC\n3 uses");
+    m.b->cats[3].equipment[items::Equipment::kTrinket].durability = 1;
+    m.frames(2);
+    EXPECT_EQ(text_of(m.tip()->main.request, "desc"), "ITEM_HOLY_WATER_VIAL_DESC\n1 use");
+    EXPECT_EQ(text_of(m.tip()->main.request, "itemname"), "ITEM_HOLY_WATER_VIAL_NAME");
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
