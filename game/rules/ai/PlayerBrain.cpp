@@ -185,7 +185,7 @@ void PlayerBrain::RefreshButtons(bool) {
     for (const PassiveEntryRecord& entry : owner->passive_entries) {
         if (!entry.entry || entry.entry->name == "None") continue;
         ActionBarOption o;
-        o.text = content::SpawnDatabase::PassiveName(entry.entry->name, entry.entry->level);
+        o.text = content::SpawnDatabase::PassiveName(entry.entry->name, entry.entry->level, entry.owner ? entry.owner->cat : nullptr);
         o.passive = &entry;
         o.button = "bPassive" + std::to_string(passive_buttons++);
         bar.push_back(std::move(o));

@@ -120,6 +120,11 @@ void AbilityTooltip::update() {
         ShowInjuryTooltips(*tip, stat, static_cast<const cats::CatData*>(b->tooltip_data));
 }
 
+std::u16string SetBonusTitle(const std::string& bonus) {
+    const std::string title = text_field(cats::cat_content().item_setbonuses.child(bonus), "name");
+    return localised(title.empty() ? "Set Bonus!" : title);
+}
+
 void ShowItemTooltips(ToolTip& tip, const items::Equipment* item, const std::vector<std::string>& set_bonuses) {
     if (item == nullptr) return;
     const RukObject& definition = cats::cat_content().items.child(item->name);
@@ -148,10 +153,9 @@ void ShowItemTooltips(ToolTip& tip, const items::Equipment* item, const std::vec
                                                     "TOOLTIP_HINT_UNCOMPLETABLE_QUEST_DESC", 0));
     }
     for (const std::string& bonus : set_bonuses) {
-        const std::string title = text_field(cats::cat_content().item_setbonuses.child(bonus), "name");
         TooltipRequest request;
         request.clip = "InventoryTooltip";
-        request.texts["itemname"] = localised(title.empty() ? "Set Bonus!" : title);
+        request.texts["itemname"] = SetBonusTitle(bonus);
         request.texts["desc"] = content::SpawnDatabase::SetBonusDescription(bonus);
         tip.ShowSecondary("sb_" + bonus, request);
     }

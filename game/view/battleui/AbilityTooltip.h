@@ -37,6 +37,10 @@ public:
 // named, its wear, and the keywords of the item and of the ability it gives.
 void ShowItemTooltips(ToolTip& tip, const items::Equipment* item, const std::vector<std::string>& set_bonuses);
 
+// The title of a set bonus's box: the text of the "name" key in its entry of the set bonus table,
+// that of "Set Bonus!" when the entry names none.
+std::u16string SetBonusTitle(const std::string& bonus);
+
 // One side box per injury of the cat that changes the stat, its effect times its count.
 void ShowInjuryTooltips(ToolTip& tip, const std::string& stat, const cats::CatData* cat);
 

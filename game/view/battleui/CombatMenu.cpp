@@ -28,10 +28,12 @@
 #include "game/view/app/QuilControls.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/view/app/VirtualMouse.h"
+#include "game/view/battleui/AbilityTooltip.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/TooltipBuilders.h"
 #include "game/view/cats/ClassShaders.h"
 #include "game/view/cats/ItemIcons.h"
+#include "game/view/dialogue/TutorialEvents.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -137,6 +139,18 @@ void set_material(swf::DisplayObject* o, Material* m) {
 
 bool ability_usable(Ability* a) { return a && a->CanCast(true) && a->MeetsCastConditions() && a->HasValidTargets(); }
 
+// What an ability's card says in its tooltip, read again in every frame: the battle may change
+// the numbers while the bar is up. An item's own ability speaks as the item; the basic attack
+// and the walk stay themselves even when an item gives them.
+void describe_ability(Button& b, Ability* a) {
+    b.description = a->GetDescription();
+    if (a->IsBasicAttack(false) || a->IsBasicMove()) return;
+    if (const items::Equipment* item = a->GetSourceItem()) {
+        b.description = content::SpawnDatabase::ItemTooltip(*item);
+        b.label = content::SpawnDatabase::ItemName(item);
+    }
+}
+
 // A signed number, "+" before zero too.
 std::u16string signed_text(int32_t v) { return utf8_to_wide((v < 0 ? "" : "+") + std::to_string(v)); }
 
@@ -188,7 +202,7 @@ void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
     set_visible(child_of(card, "up0"), upgraded);
     set_visible(child_of(card, "up1"), upgraded);
     write(child_of(card, "damage"), a->GetDamageString(false));
-    write(child_of(card, "mana"), a->cost_info.mana != 0 ? utf8_to_wide(std::to_string(a->cost_info.mana)) : u"");
+    write(child_of(card, "mana"), a->GetUsesText());
     write(child_of(card, "movement"), utf8_to_wide(std::to_string(a->target_info.max_range)));
     const RukObject& meta = a->data ? a->data->child("meta") : RukObject::shared_null;
     const RukObject& class_value = meta.child("class");
@@ -218,7 +232,7 @@ void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
     }
 }
 
-void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card) {
+void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card, const cats::CatData* cat) {
     if (card == nullptr) return;
     const RukObject& definition = cats::passive_definition(passive.name);
     const RukObject& class_value = definition.child("class");
@@ -239,7 +253,7 @@ void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card) {
     const std::string label = PassiveIconLabel(passive);
     // The card's own icon holds the abilities' pictures; a passive's are drawn in a clip of their
     // own, which takes the icon's place.
-    place_icon(card, "PassiveIcon", label, content::SpawnDatabase::PassiveName(passive.name, passive.level));
+    place_icon(card, "PassiveIcon", label, content::SpawnDatabase::PassiveName(passive.name, passive.level, cat));
 }
 
 void DressItemCard(int64_t item_id, Character* character, swf::DisplayObject* card, std::vector<std::string>& active_sets) {
@@ -478,6 +492,7 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
         b->on_prerender = nullptr;
         b->description.clear();
         b->display_only = 0;
+        b->focusable_when_locked = 0;
         b->click_mode = 0;
         b->cooldown = 0.25;
         b->tooltip_kind = 0;
@@ -534,28 +549,29 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
         b->label = o.text;
         b->refresh_label();
         b->on_click = o.on_click;
+        // The pad still reaches a card that cannot be used now, to read its tooltip.
+        b->focusable_when_locked = 1;
         contents.push_back(c);
         content_index[i] = int32_t(contents.size() - 1);
         if (c.kind == ContentAbility) {
             Ability* a = c.ability;
-            b->description = a->GetDescription();
+            describe_ability(*b, a);
             b->on_prerender = [a, handle = PooledHandle<Button>(b)] {
                 if (Button* self = handle.get()) DressAbilityCard(a, self->live_clip());
             };
-            if (!a->IsBasicAttack(false) && !a->IsBasicMove())
-                if (const items::Equipment* item = a->GetSourceItem()) {
-                    b->description = content::SpawnDatabase::ItemTooltip(*item);
-                    b->label = content::SpawnDatabase::ItemName(item);
-                }
             if (int32_t(a->target_info.target_mode) >= 3) b->click_mode = 1;
         } else if (c.kind == ContentPassive) {
             b->display_only = 1;
             const std::string pname = o.passive->entry ? o.passive->entry->name : "";
             const int32_t plevel = o.passive->entry ? o.passive->entry->level : 1;
-            b->on_prerender = [pname, plevel, handle = PooledHandle<Button>(b)] {
-                if (Button* self = handle.get()) DressPassiveCard({pname, plevel}, self->live_clip());
+            // Written for the cat that has the passive: its name, and the text for its class.
+            const PooledHandle<Character> holder(o.passive->owner);
+            b->on_prerender = [pname, plevel, holder, handle = PooledHandle<Button>(b)] {
+                const Character* owner = holder.get();
+                if (Button* self = handle.get()) DressPassiveCard({pname, plevel}, self->live_clip(), owner ? owner->cat : nullptr);
             };
-            b->description = content::SpawnDatabase::PassiveDescription(pname, plevel);
+            const cats::CatData* owner_cat = o.passive->owner ? o.passive->owner->cat : nullptr;
+            b->description = content::SpawnDatabase::PassiveDescription(pname, plevel, owner_cat);
         } else if (c.kind == ContentItem) {
             b->display_only = 1;
             const int64_t item_id = c.item_id;
@@ -569,7 +585,7 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
                 std::vector<SecondaryTooltip>& out = contents[record].secondary;
                 out.clear();
                 for (const std::string& s : sets)
-                    out.push_back({s, localized_text(s), content::SpawnDatabase::SetBonusDescription(s)});
+                    out.push_back({s, SetBonusTitle(s), content::SpawnDatabase::SetBonusDescription(s)});
             };
             if (const items::Equipment* item = who ? who->FindEquippedItem(item_id) : nullptr)
                 b->description = content::SpawnDatabase::ItemTooltip(*item);
@@ -605,6 +621,10 @@ void CombatMenu::hide() {
         if (auto* audio = GetOrAddComponent<AudioSource>(); audio && menu_renderer && slide_y < 300.0)
             audio->play_sound_event("CombatMenu_Hide", 1.0, 1.0, 0.0);
     tween_to(&slide_y, 300, &ease_in_back);
+    // The pad's cursor holds on to the card it was put on; left so, it would ride that card
+    // down as the bar slides away.
+    if (app::QuilControls* q = FindComponentInAnyScene<app::QuilControls>(); q && q->virtual_mouse)
+        q->virtual_mouse->selected_button = {};
     character = PooledHandle<Character>();
     shown = false;
     end_turn_hint = false;
@@ -680,6 +700,7 @@ void CombatMenu::update() {
                 } else {
                     b->state = kButtonDisabled;
                 }
+                describe_ability(*b, c.ability);
                 const bool casting = c.ability == casting_ability;
                 b->state_labels[kButtonUp] = casting ? "casting" : "up";
                 b->state_labels[kButtonOver] = casting ? "casting" : "over";
@@ -690,7 +711,7 @@ void CombatMenu::update() {
                 if (usable && !c.passive->passives.empty()) {
                     usable = false;
                     for (const auto& instance : c.passive->passives)
-                        if (const Passive* p = instance.get(); p && !p->removed && p->enabled) usable = true;
+                        if (Passive* p = instance.get(); p && !p->removed && p->IsActive()) usable = true;
                 }
                 if (usable) {
                     if (b->state == kButtonDisabled) b->state = kButtonEnable;
@@ -740,17 +761,27 @@ void CombatMenu::refresh_tooltip() {
     request.anchor = 8;
     request.offset_y = 50;
     tip->Show("spell" + std::to_string(b->id), request);
-    for (const SecondaryTooltip& s : content_of(b).secondary) {
+    const ButtonContent& c = content_of(b);
+    // The combat tutorial may wait for the player to have read a passive.
+    if (c.kind == ContentPassive && tip->IsMainBoxVisible() && director != nullptr)
+        director->DispatchEvent(dialogue::events::TutorialNotify, "hovered_passive");
+    for (const SecondaryTooltip& s : c.secondary) {
         TooltipRequest more;
         more.texts["itemname"] = s.title;
         more.texts["desc"] = s.text;
         tip->ShowSecondary("secondary_" + s.key, more);
     }
-    const ButtonContent& c = content_of(b);
+    const Character* who = character.get();
+    const cats::CatData* cat = who ? who->cat : nullptr;
     if (c.kind == ContentAbility && c.ability != nullptr) {
-        const Character* who = character.get();
-        ShowSecondaryKeywordTooltips(*tip, content::SpawnDatabase::GetKeywords(ability_definitions().child(c.ability->name)),
-                                     who ? who->cat : nullptr, 0.5);
+        ShowSecondaryKeywordTooltips(*tip, content::SpawnDatabase::GetKeywords(ability_definitions().child(c.ability->name)), cat,
+                                     0.5);
+    } else if (c.kind == ContentPassive && c.passive != nullptr && c.passive->entry != nullptr) {
+        // A level with a description of its own names its own keywords.
+        const RukObject& definition = cats::passive_definition(c.passive->entry->name);
+        const RukObject& at_level = definition.child(std::to_string(c.passive->entry->level));
+        ShowSecondaryKeywordTooltips(*tip, content::SpawnDatabase::GetKeywords(at_level.exists() ? at_level : definition), cat,
+                                     0.5);
     }
 }
 

@@ -25,6 +25,9 @@ class Renderer;
 namespace brennic::swf {
 class DisplayObject;
 }  // namespace brennic::swf
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
 
 namespace brennic::battleui {
 
@@ -41,7 +44,8 @@ struct PassiveLevel {
     std::string name;
     int32_t level = 1;
 };
-void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card);
+// The passive's name is written for `cat` (null: for no cat in particular).
+void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card, const cats::CatData* cat = nullptr);
 // An icon clip at the frame of its label, else at "unknown" with the name written on it.
 void DressIconFrame(swf::DisplayObject* icon, const std::string& label, const std::u16string& name);
 // The label of a passive's picture at a level: its level's "icon", else its own, else its name.
