@@ -205,7 +205,7 @@ std::string TrollEngine::RollSpecialEvent(const std::vector<const cats::CatData*
     return {};
 }
 
-void TrollEngine::RecordNodeEntered(int32_t kind) {
+void TrollEngine::RecordNodeFinished(int32_t kind) {
     if (kind < 0 || size_t(kind) >= kNodeKinds) return;
     chapter_node_visits[size_t(kind)] += 1;
     adventure_node_visits[size_t(kind)] += 1;

@@ -115,7 +115,7 @@ public:
     void ResetRun();
     // The party is back on the map from a node of this kind (a MapNodeType number; others count
     // nothing). A node left for another map or for home is never counted.
-    void RecordNodeEntered(int32_t kind);
+    void RecordNodeFinished(int32_t kind);
     // The run moves to the next chapter: the chapter's counters and its special events start over.
     void StartChapter();
 

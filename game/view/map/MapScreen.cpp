@@ -695,7 +695,7 @@ void MapScreen::OnReturnToMap() {
         // Counted only now the node is done: the special events an event node may meet are
         // weighed by the chapter's events before it, not by the one being entered.
         if (director::QuilDirector* run = campaign(); run != nullptr && run->troll_engine != nullptr)
-            run->troll_engine->RecordNodeEntered(int32_t(node->type));
+            run->troll_engine->RecordNodeFinished(int32_t(node->type));
         if (int32_t(node->type) >= int32_t(MapNodeType::battle) && int32_t(node->type) <= int32_t(MapNodeType::event))
             TickNemesis();
         // However the boss node was got past, its chapter's boss counts as beaten.

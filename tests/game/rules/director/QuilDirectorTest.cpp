@@ -2432,8 +2432,8 @@ TEST_F(RunTest, TheNextChapterStartsOnTheMapsLayerWithTheChaptersOwnStateCleared
         d->weathers = {"Rain"};
         d->next_fight_effects.push_back({RukObject::load_from_text("Haste { amount 2 }"), 1});
         TrollEngine& troll = *d->troll_engine;
-        troll.RecordNodeEntered(kNodeBattle);
-        troll.RecordNodeEntered(kNodeHard);
+        troll.RecordNodeFinished(kNodeBattle);
+        troll.RecordNodeFinished(kNodeHard);
         troll.happening_given = troll.fate_rolled = true;
         view.music = {"layer:2"};
         d->LoadNextMap("cave.ruk");
@@ -2590,7 +2590,7 @@ TEST_F(RunTest, ALostOrAbandonedRunCompletesItsChapterOnTheHardPathOnlyAfterAHar
         d->chapter_id = "alley";
         d->party = {d->cat_database->CreateCat(0)->id};
         d->troll_engine->StartChapter();
-        for (int32_t kind : c.entered) d->troll_engine->RecordNodeEntered(kind);
+        for (int32_t kind : c.entered) d->troll_engine->RecordNodeFinished(kind);
         if (c.abandoned)
             d->AbandonRun();
         else

@@ -171,11 +171,11 @@ TEST_F(TrollTest, ACutOrDamagedRecordLeavesTheEngineAsItWas) {
 }
 
 TEST_F(TrollTest, EnteredNodesCountByKindAndANewChapterCountsAfresh) {
-    troll->RecordNodeEntered(12);
-    troll->RecordNodeEntered(9);
-    troll->RecordNodeEntered(9);
-    troll->RecordNodeEntered(19);
-    troll->RecordNodeEntered(-1);
+    troll->RecordNodeFinished(12);
+    troll->RecordNodeFinished(9);
+    troll->RecordNodeFinished(9);
+    troll->RecordNodeFinished(19);
+    troll->RecordNodeFinished(-1);
     troll->happening_given = troll->fate_rolled = troll->extra_life_given = true;
     EXPECT_EQ(troll->chapter_node_visits[9], 2);
     EXPECT_EQ(troll->adventure_nodes_entered, 3) << "a kind no node has counts nothing";
