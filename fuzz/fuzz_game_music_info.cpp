@@ -15,9 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static brennic::music::QuilsicController* music =
         w.director->shared_scene->AddComponent<brennic::music::QuilsicController>(
             w.director->shared_scene->create_entity());
-    brennic::music::QuilsicController::unlock_test() = [](const std::string& name) {
-        return name.size() % 2 == 0;
-    };
     for (const char* name : {"audio/music/music_info.ruk", "audio/music/radio.ruk"}) {
         w.write(name, data, size);
         brennic::ResourceManager::release<brennic::RukResource>(name);

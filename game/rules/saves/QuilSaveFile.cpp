@@ -384,6 +384,13 @@ bool QuilSaveFile::IsItemAvailable(const std::string& name) { return IsAvailable
 bool QuilSaveFile::IsLevelGroupAvailable(const std::string& name) { return IsAvailable(LevelGroups, LockedLevelGroups, name); }
 bool QuilSaveFile::IsBossAvailable(const std::string& name) { return IsAvailable(Bosses, LockedBosses, name); }
 
+bool QuilSaveFile::IsSongUnlocked(const std::string& name) {
+    if (unlock_everything) return true;
+    auto& set = unlock_sets_[Songs];
+    if (set.empty()) set.insert(unlock_lists_[Songs].begin(), unlock_lists_[Songs].end());
+    return set.count(name) != 0;
+}
+
 // Item lists and furniture.
 
 void QuilSaveFile::SaveEquipmentList(const std::string& name, const std::vector<Equipment*>& items) {

@@ -130,6 +130,9 @@ public:
     bool IsItemAvailable(const std::string& name);
     bool IsLevelGroupAvailable(const std::string& name);
     bool IsBossAvailable(const std::string& name);
+    // Songs have no locked-by-default set: the radio keeps its own list of locked songs and asks
+    // this of each.
+    bool IsSongUnlocked(const std::string& name);
     // Appends a name to a list (rewards, developer commands); false when it was there already.
     bool Unlock(UnlockList list, const std::string& name);
     const std::vector<std::string>& unlocks(UnlockList list) const { return unlock_lists_[list]; }
@@ -182,9 +185,6 @@ public:
 
     // The timed backup; runs on the backup thread that Commit starts.
     void RunTimedBackup();
-
-    // The "savefile_string" of a house boss of the content database; empty when it has none.
-    static std::string (*house_boss_area_name)(const std::string& boss);
 
     // The developer flag of the director that makes everything available.
     bool unlock_everything = false;

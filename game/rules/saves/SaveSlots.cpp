@@ -34,8 +34,6 @@ namespace fs = std::filesystem;
 
 namespace brennic::saves {
 
-std::string (*QuilSaveFile::house_boss_area_name)(const std::string&) = nullptr;
-
 namespace {
 
 constexpr const char* kSlotsChannel = "QuilSaveFile";
@@ -267,9 +265,11 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
                         area.type == RukObject::Type::Bool)
                         summary.area_name = area.get_string();
                 }
-            } else if (house_boss_area_name) {
-                const std::string area = house_boss_area_name(boss);
-                if (!area.empty()) summary.area_name = area;
+            } else {
+                const RukObject& area = content::spawn_content().house_boss_info.child(boss).child("savefile_string");
+                if (area.type == RukObject::Type::String || area.type == RukObject::Type::Number ||
+                    area.type == RukObject::Type::Bool)
+                    summary.area_name = area.get_string();
             }
         }
         // Seconds; a slot that kept only its step count has its steps counted in seconds.

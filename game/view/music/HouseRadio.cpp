@@ -6,6 +6,7 @@
 #include "audio/MidiResource/MidiResource.h"
 #include "audio/SoundStream/SoundStream.h"
 #include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/view/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceManager.h"
@@ -149,10 +150,11 @@ void QuilsicController::StartRadio(const std::string& station, const std::string
     const RukObject& radio = ruk_file(kRadioFile);
     for (const RukObject& s : radio.child(station)) songs.songs.push_back(s.get_string_or(""));
     if (station == "all") {
-        const auto& unlocked = unlock_test();
+        // Without a campaign (the developer's scenes) no locked song counts as unlocked.
+        director::QuilDirector* campaign = director ? director::QuilDirector::live(*director) : nullptr;
         for (const RukObject& s : radio.child("locked")) {
             const std::string name = s.get_string_or("");
-            if (unlocked && unlocked(name)) songs.songs.push_back(name);
+            if (campaign && campaign->save.IsSongUnlocked(name)) songs.songs.push_back(name);
         }
     }
     const RukObject& machine = radio.child("radio_state_machine");

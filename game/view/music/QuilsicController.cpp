@@ -16,7 +16,6 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
-#include "util/core/ProcessHooks.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -58,11 +57,6 @@ bool companion_played_through(SoundStream& stream) {
 }
 
 }  // namespace
-
-std::function<bool(const std::string&)>& QuilsicController::unlock_test() {
-    static ProcessHook<std::function<bool(const std::string&)>> hook("music unlock test");
-    return hook.get();
-}
 
 void QuilsicController::init() {
     if (entity && !entity->being_destroyed) {

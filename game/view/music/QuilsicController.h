@@ -53,10 +53,6 @@ void shuffle_range(std::vector<std::string>& list, size_t a, size_t b);
 
 class QuilsicController : public DeriveComponentWithBoilerplate<QuilsicController, Component, 1287> {
 public:
-    // Whether the save has a name unlocked (its everything-unlocked mode counts too). The save
-    // installs the test; without one nothing counts as unlocked.
-    static std::function<bool(const std::string&)>& unlock_test();
-
     void init();
     void update() override;
 

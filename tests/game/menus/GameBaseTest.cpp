@@ -1296,7 +1296,7 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
 
 // A campaign is begun on disk by its first save, which comes as the tutorial starts: the player
 // who closes the game during the opening has written nothing to the slot, which reads as new
-// again and plays the opening again, with new cats.
+// again and plays the opening again (its cats drawn anew from the slot's stored seed).
 TEST(SaveSelection, ClosingTheGameDuringTheOpeningSavesNothingAndTheSlotPlaysTheOpeningAgain) {
     Base b(true);
     ASSERT_GT(b.steps_to_title(400), 0);
@@ -1320,7 +1320,6 @@ TEST(SaveSelection, ClosingTheGameDuringTheOpeningSavesNothingAndTheSlotPlaysThe
     BeaniesIntroSequence* first = enter_first_slot();
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->cats.size(), 3u);
-    const int64_t first_cat = first->cats[0]->id;
     const std::string before = test::query(slot, properties);
     ASSERT_FALSE(before.empty()) << "the new slot is on disk";
     EXPECT_EQ(before.find("game_began"), std::string::npos) << before;
@@ -1337,7 +1336,6 @@ TEST(SaveSelection, ClosingTheGameDuringTheOpeningSavesNothingAndTheSlotPlaysThe
     BeaniesIntroSequence* again = enter_first_slot();
     ASSERT_NE(again, nullptr) << "the slot did not play the opening again";
     ASSERT_EQ(again->cats.size(), 3u);
-    EXPECT_NE(again->cats[0]->id, first_cat);
 }
 
 // The pause menu opens only where the game can pause: not under a notice or a question, whose

@@ -9,6 +9,8 @@
 #include "audio/SoundStream/SoundStream.h"
 #include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "engine/audio/AudioSceneSupport.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/SaveTestSupport.h"
 #include "game/view/music/MusicCues.h"
 #include "game/view/music/QuilsicController.h"
 #include "resource_manager/ResourceManager.h"
@@ -86,12 +88,10 @@ protected:
         write("audio/music/radio.ruk", kRadio);
         write("audio/music/t.mid", std::string("MThd\0\0\0\6\0\1\0\1\0\x60", 14) +
                                        std::string("MTrk\0\0\0\4\0\xFF\x2F\0", 12));
-        QuilsicController::unlock_test() = nullptr;
         music = shared->AddComponent<QuilsicController>(shared->create_entity());
         ASSERT_TRUE(music->music_player);
     }
     void TearDown() override {
-        QuilsicController::unlock_test() = nullptr;
         AudioScene::TearDown();
     }
     const std::vector<std::string>& layer_files(int i) { return music->music_player->current.layers[static_cast<size_t>(i)].files; }
@@ -388,13 +388,28 @@ TEST_F(Music, StationsStatesAndForcedFirstSong) {
     EXPECT_EQ(music->current_music.rfind("audio/music/radio/jingles/j", 0), 0u) << music->current_music;
 }
 
-TEST_F(Music, TheAllStationAddsUnlockedSongs) {
-    music->StartRadio("all", "auto", "songs_only", 0.5);
-    EXPECT_EQ(music->playlists["songs"].songs.size(), 3u);
-    music->StopMusic(0.5);
-    QuilsicController::unlock_test() = [](const std::string& name) { return name == "song9"; };
-    music->StartRadio("all", "auto", "songs_only", 0.5);
-    EXPECT_EQ(music->playlists["songs"].songs.size(), 4u);
+// The station "all" asks the campaign's save of each locked song: a song the save lists, or every
+// song in its everything-unlocked mode; with no campaign nothing locked plays.
+TEST_F(Music, TheAllStationAddsTheSongsTheSaveHasUnlocked) {
+    const auto songs_of_all = [&] {
+        music->StopMusic(0.5);
+        music->StartRadio("all", "auto", "songs_only", 0.5);
+        // The playlist comes shuffled.
+        const std::vector<std::string>& list = music->playlists["songs"].songs;
+        return std::set<std::string>(list.begin(), list.end());
+    };
+    EXPECT_EQ(songs_of_all().size(), 3u) << "no campaign";
+    TempUserFolder saves;
+    director::set_saves_user_folder(director->context, saves.folder());
+    auto* campaign = shared->AddComponent<director::QuilDirector>(shared->create_entity(),
+                                                                  std::string(director::QuilDirector::kPlaceholderSave));
+    ASSERT_NE(campaign, nullptr);
+    EXPECT_EQ(songs_of_all().size(), 3u) << "a save that has not unlocked it";
+    campaign->save.Unlock(saves::QuilSaveFile::Songs, "song9");
+    EXPECT_EQ(songs_of_all(), (std::set<std::string>{"song1", "song2", "song3", "song9"}));
+    campaign->save.Unlock(saves::QuilSaveFile::Songs, "song8");
+    campaign->save.unlock_everything = true;
+    EXPECT_EQ(songs_of_all().size(), 4u) << "everything unlocked, the radio's own locked list still bounds it";
 }
 
 TEST_F(Music, RadioMovesOnWhenTheSilenceStarts) {

@@ -126,10 +126,12 @@ struct BackupRig {
 }  // namespace
 
 // A slot on an adventure shows its chapter map's area, as the content of the director reading
-// the slot defines the map: a map that content lacks shows the unknown area.
+// the slot defines the map: a map that content lacks shows the unknown area. A slot whose house
+// boss attacks now shows that boss's own line, or the unknown area when the boss has none.
 TEST(SaveSlotSummary, AnAdventureShowsTheAreaOfItsChapterMapInTheDirectorsContent) {
     TempUserFolder dir;
-    auto slot_on_map = [&](const std::string& slot, const std::string& map) {
+    auto slot_on_map = [&](const std::string& slot, const std::string& map, const std::string& boss = {},
+                           int64_t countdown = 0) {
         QuilSaveFile save;
         save.set_user_folder(dir.folder());
         save.backup_count = 0;
@@ -137,6 +139,8 @@ TEST(SaveSlotSummary, AnAdventureShowsTheAreaOfItsChapterMapInTheDirectorsConten
         save.database.BeginSave();
         save.CacheIntProperty("game_began", 1);
         save.CacheIntProperty("on_adventure", 1);
+        if (!boss.empty()) save.SetStringProperty("next_house_boss", boss);
+        save.CacheIntProperty("house_boss_countdown", countdown);
         ByteStream record;
         for (int i = 0; i < 32; ++i) record.write(uint8_t(0));
         record.write_string(map);
@@ -145,16 +149,23 @@ TEST(SaveSlotSummary, AnAdventureShowsTheAreaOfItsChapterMapInTheDirectorsConten
     };
     slot_on_map("campaign01.sav", "meadow.ruk");
     slot_on_map("campaign02.sav", "../maps/meadow.ruk");
+    slot_on_map("campaign03.sav", "meadow.ruk", "RatKing");
+    slot_on_map("campaign04.sav", "meadow.ruk", "RatKing", 2);
+    slot_on_map("campaign05.sav", "meadow.ruk", "Nameless");
 
     auto spawn = std::make_shared<content::SpawnContent>();
     spawn->maps["meadow.ruk"] = RukObject::load_from_text("area_name AREA_NAME_MEADOW enemy_pools { small [Beetle] }");
+    spawn->house_boss_info = RukObject::load_from_text("RatKing { savefile_string AREA_NAME_HOUSE_DEFENCE } Nameless { act 1 }");
     auto database = std::make_shared<ContentDatabase>();
     database->put<content::SpawnContent>("spawn", spawn);
     Director engine;
     engine.context.use_content(database);
     auto work = engine.use_streams();
     const std::pair<const char*, const char*> cases[] = {{"campaign01.sav", "AREA_NAME_MEADOW"},
-                                                         {"campaign02.sav", "AREA_NAME_UNKNOWN"}};
+                                                         {"campaign02.sav", "AREA_NAME_UNKNOWN"},
+                                                         {"campaign03.sav", "AREA_NAME_HOUSE_DEFENCE"},
+                                                         {"campaign04.sav", "AREA_NAME_MEADOW"},
+                                                         {"campaign05.sav", "AREA_NAME_UNKNOWN"}};
     for (const auto& [slot, area] : cases) {
         const SaveSlotSummary summary = QuilSaveFile::GetSlotSummary(slot, false, dir.folder());
         EXPECT_FALSE(summary.damaged) << slot << ": " << summary.damage_message;
