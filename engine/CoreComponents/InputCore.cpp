@@ -93,11 +93,13 @@ void open_controller(int32_t id) {
     ControllerEntry* entry = InputCore::find_controller(id);
     if (!handle)
         return;
-    // A second "added" for an open pad (SDL announces pads that were there at start-up, which
-    // the start-up scan already opened) must not leak the first handle: close it first. SDL
-    // counts opens of one pad, so this keeps exactly one.
-    if (entry->handle)
-        devices.close_gamepad(entry->handle);
+    // A second "added" for an open pad is SDL announcing a pad that was there at start-up,
+    // which the start-up scan opened already: it keeps its first handle (SDL counts opens, so
+    // closing the new one keeps exactly one) and does not take over from the keyboard.
+    if (entry->handle) {
+        devices.close_gamepad(handle);
+        return;
+    }
     entry->handle = handle;
     InputCore::active_controller = id;
     Logger::log("Controller Added: " + devices.gamepad_name(handle));

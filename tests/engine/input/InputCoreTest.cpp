@@ -141,6 +141,10 @@ TEST(InputCore, APadPresentAtStartIsOpenedButTheKeyboardStaysActive) {
     // The scan runs once per program: a second input core opens nothing more.
     w.add<InputCore>();
     EXPECT_EQ(w.devices.open_count[1], 1);
+    // SDL then announces the pad as added: still one open, and the keyboard stays active.
+    w.send(pad_device(PlatformEventType::GamepadAdded, 1));
+    EXPECT_EQ(w.devices.open_count[1], 1);
+    EXPECT_EQ(InputCore::active_controller, 0);
     w.send(pad_axis(1, 1, 32767));
     EXPECT_EQ(InputCore::active_controller, 1);
 }
@@ -248,8 +252,9 @@ void pad_connected_before_the_start() {
         director.DispatchEvent(events::OnSystemEvent, e);
     }
     EXPECT_EQ(added, 1);
-    // The input core took the announcement: an added pad becomes the active one.
-    EXPECT_EQ(InputCore::active_controller, pad);
+    // The announcement of a pad the scan opened changes nothing: the keyboard stays active
+    // until the pad is used, and the pad stays open.
+    EXPECT_EQ(InputCore::active_controller, 0);
     EXPECT_NE(InputCore::find_controller(pad)->handle, nullptr);
 }
 
