@@ -96,7 +96,9 @@ void RealityScrambler::black_out(double seconds) {
     dark_ = true;
     if (entity && entity->scene) entity->scene->render_hidden = true;
     if (!director) return;
-    if (AudioCore* audio = first_live_audio(*director)) audio->muted = true;
+    // Ducked, not muted: what plays goes on unheard, and a core muted by its owner (automatic
+    // play) stays muted after the blackout.
+    if (AudioCore* audio = first_live_audio(*director)) audio->duck_all = 1.0;
     if (menus::ProgramServices* program = menus::program_services(*director)) program->set_clear_colour({0.0f, 0.0f, 0.0f, 1.0f});
 }
 
@@ -114,7 +116,7 @@ void RealityScrambler::restore() {
     dark_ = false;
     if (entity && entity->scene) entity->scene->render_hidden = false;
     if (!director) return;
-    if (AudioCore* audio = first_live_audio(*director)) audio->muted = false;
+    if (AudioCore* audio = first_live_audio(*director)) audio->duck_all = 0.0;
     if (menus::ProgramServices* program = menus::program_services(*director)) program->set_clear_colour(saved_clear_colour);
 }
 

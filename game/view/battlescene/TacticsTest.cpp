@@ -269,8 +269,14 @@ void TacticsTest::create_battlefield_effects() {
         distortions->set_texture("distortion", distortion_camera->render_texture, kMaterialTextureUnit);
     }
     // The cursor hides behind what the clip camera drew: the characters in front of the one under it.
-    if (Material* clipped = shell->material("clipped_cursor", "default_full_clipped.shader"))
+    // Its fills read the bitmap atlas and the gradient ramp as every fill material does: left on
+    // unit 0 beside the clip texture, the samplers clash and the pip draws nothing.
+    if (Material* clipped = shell->material("clipped_cursor", "default_full_clipped.shader")) {
+        set_current_material(clipped);
         clipped->set_texture("cliptexture", clip_camera->render_texture, kMaterialTextureUnit);
+        swf::bitmap_fill_atlas().bind_textures(*clipped);
+        swf::bind_gradient_texture(*clipped);
+    }
 }
 
 void TacticsTest::create_outline_effects() {

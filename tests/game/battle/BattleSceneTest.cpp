@@ -1049,6 +1049,23 @@ TEST(BattleOutline, TheDrawnBattleHangsItsPassesOnItsCamerasWithTheirMaterials) 
         Material* m = shell.material(name, "");
         ASSERT_TRUE(m && m->shader && m->shader->built()) << name;
     }
+    // The cursor pip's fills read the atlas and the ramp on the units every fill material has
+    // them on, beside its clip texture.
+    {
+        const Material* clipped = shell.material("clipped_cursor", "");
+        const Material* fills = shell.material("shadow_occluded", "");
+        ASSERT_TRUE(clipped && fills);
+        int shared = 0;
+        for (size_t unit = 0; unit < fills->texture_units.size(); ++unit) {
+            if (fills->texture_units[unit].texture == nullptr) continue;
+            EXPECT_EQ(clipped->texture_units[unit].texture, fills->texture_units[unit].texture) << "unit " << unit;
+            ++shared;
+        }
+        EXPECT_GE(shared, 2) << "the atlas and the ramp";
+        const auto held = std::count_if(clipped->texture_units.begin(), clipped->texture_units.end(),
+                                        [](const TextureUnit& u) { return u.texture != nullptr; });
+        EXPECT_EQ(held, shared + 1) << "and the clip texture";
+    }
     // The run conditions read the cameras each time.
     for (PostProcessEffect* e : {t.outline_blur_effect, t.jump_flood_init_effect, t.outline_glow_effect, t.jump_flood_composite_effect}) {
         ASSERT_TRUE(bool(e->condition));

@@ -601,8 +601,9 @@ public:
 };
 
 // A scramble blacks the battle out for three quarters of a second: its scene is not drawn, the
-// sound is muted and the frame is cleared to black. A second scramble half a second in starts
-// the moment over, and afterwards the scene, the sound and the frame's own colour come back.
+// sound is ducked away and the frame is cleared to black. A second scramble half a second in
+// starts the moment over, and afterwards the scene, the sound and the frame's own colour come
+// back; a sound muted by its owner stays muted.
 TEST(RealityScrambler, TheBlackoutLastsItsMomentFromTheLastScrambleAndGivesEverythingBack) {
     EffectField f(true);
     ClearColourProgram program;
@@ -613,8 +614,8 @@ TEST(RealityScrambler, TheBlackoutLastsItsMomentFromTheLastScrambleAndGivesEvery
     const std::array<float, 4> black{0.0f, 0.0f, 0.0f, 1.0f};
     const std::array<float, 4> own = program.clear;
     const auto steps_for = [&](double seconds) { return static_cast<int>(std::lround(seconds / f.director.dt)); };
-    const auto dark = [&] { return f.scene->render_hidden && audio->muted && program.clear == black; };
-    const auto light = [&] { return !f.scene->render_hidden && !audio->muted && program.clear == own; };
+    const auto dark = [&] { return f.scene->render_hidden && audio->duck_all == 1.0 && program.clear == black; };
+    const auto light = [&] { return !f.scene->render_hidden && audio->duck_all == 0.0 && program.clear == own; };
 
     f.director.presentation().black_out(f.grid, 0.75);
     EXPECT_TRUE(dark());
@@ -628,6 +629,14 @@ TEST(RealityScrambler, TheBlackoutLastsItsMomentFromTheLastScrambleAndGivesEvery
     ComponentTypeList* scramblers = f.scene->type_list(RealityScrambler::kTypeId);
     ASSERT_NE(scramblers, nullptr);
     EXPECT_EQ(scramblers->size(), 1u) << "the second scramble used the first one's";
+    EXPECT_FALSE(audio->muted);
+
+    audio->muted = true;
+    f.director.presentation().black_out(f.grid, 0.75);
+    EXPECT_TRUE(dark());
+    f.step(steps_for(0.8));
+    EXPECT_TRUE(light());
+    EXPECT_TRUE(audio->muted) << "the blackout gave back a sound its owner had muted";
     menus::set_program_services(f.director, nullptr);
 }
 
