@@ -160,13 +160,15 @@ AbilityPreview area_preview(Ability* a, iVec2D target, iVec2D direction, int32_t
     Character* c = a ? a->owner : nullptr;
     if (!c) return out;
     const iVec2D from = c->position();
-    const std::vector<iVec2D> area = a->AOETiles(target, direction);
+    // What is shown is the displayed area (a splash's ring, a scattered cast's reach); the arrows
+    // stand only on the cells the cast hits and pushes.
+    const std::vector<iVec2D> area = a->AreaTiles(target, direction);
     const std::vector<iVec2D> path = a->MovementPath(from, target, direction);
     const std::string key = std::to_string(preview_number(target, direction, area));
     for (iVec2D p : area) out.pieces.push_back({key + "aoe", 4, "AreaIndicator", p, frame});
     const int32_t amount = frame == 20 ? 0 : a->damage_instance.knockback;
     if (amount != 0)
-        for (iVec2D p : a->AreaTiles(target, direction)) {
+        for (iVec2D p : a->AOETiles(target, direction)) {
             iVec2D d = a->KnockbackDirection(from, target, p, direction);
             switch (a->target_info.knockback_modifier) {
                 case KnockbackModifier::rotate_ccw: d = {-d.y, d.x}; break;

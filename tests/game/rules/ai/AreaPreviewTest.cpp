@@ -28,6 +28,11 @@ Tug {
     damage_instance { type physical damage 1 knockback -2 }
     target { min_range 1 max_range 2 min_aoe 0 max_aoe 0 }
 }
+Splash {
+    class AOESpellAbility
+    damage_instance { type physical damage 1 knockback 1 effects { SplashDamage { } } }
+    target { min_range 1 max_range 3 min_aoe 0 max_aoe 0 }
+}
 Walk {
     class MoveAbility
     meta { is_move true }
@@ -77,6 +82,22 @@ TEST(AreaPreview, KnockbackArrowsPointTheWayTheHitPushesAndAnAnnouncementShowsNo
     // The same cast keeps its key; another target does not.
     EXPECT_EQ(area_preview(shove, {3, 2}, {1, 0}, 19).pieces[0].key, area_preview(shove, {3, 2}, {1, 0}, 19).pieces[0].key);
     EXPECT_NE(area_preview(shove, {3, 2}, {1, 0}, 19).pieces[0].key, area_preview(shove, {4, 2}, {1, 0}, 19).pieces[0].key);
+}
+
+// A splash shows its ring with the cell it lands on, but only the cell it hits carries an arrow.
+TEST(AreaPreview, TheShownAreaIsTheDisplayedOneAndTheArrowsStandOnTheCellsHit) {
+    AbilityBattle b(kPreviewAbilities);
+    Character* c = b.add_character("C", {1, 4}, 1);
+    Ability* splash = b.give(c, "Splash");
+    const AbilityPreview p = area_preview(splash, {3, 4}, {1, 0}, 19);
+    std::vector<iVec2D> shown, arrows;
+    for (const PreviewPiece& piece : p.pieces)
+        (piece.clip == "AreaIndicator" ? shown : arrows).push_back(piece.cell);
+    EXPECT_EQ(sorted(shown), sorted(Cells({{2, 4}, {3, 3}, {3, 4}, {3, 5}, {4, 4}})));
+    EXPECT_EQ(arrows, Cells({{3, 4}}));
+    EXPECT_EQ(frames_of(p, "KnockbackArrow"), std::vector<int32_t>{0});
+    ASSERT_FALSE(p.outlines.empty());
+    EXPECT_EQ(sorted(p.outlines[0].cells), sorted(shown));
 }
 
 TEST(AreaPreview, DirectionIndicesAndTheHashFollowTheirTables) {
