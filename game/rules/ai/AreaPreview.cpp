@@ -183,6 +183,7 @@ AbilityPreview area_preview(Ability* a, iVec2D target, iVec2D direction, int32_t
         }
     out.outlines.push_back(PreviewOutline{area, key + "a"});
     if (path.size() < 2) return out;
+    const Vec3D path_offset = c->grid_object ? c->grid_object->display_offset : Vec3D{0.5, 0.0, 0.5};
     auto neighbours = [](iVec2D p, iVec2D q) { return std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)) == 1; };
     bool jump = false;
     for (size_t j = 1; j < path.size(); ++j)
@@ -195,7 +196,7 @@ AbilityPreview area_preview(Ability* a, iVec2D target, iVec2D direction, int32_t
         const double cross = 1.0 * v.y - (-1.0) * v.x, dot = 1.0 * v.x + (-1.0) * v.y;
         const double angle = std::atan2(cross, dot) * 180.0 / std::numbers::pi;
         for (int32_t layer : {4, 7}) {
-            PreviewPiece piece{key + "path", layer, "PathIndicator", last, 100, true};
+            PreviewPiece piece{key + "path", layer, "PathIndicator", last, 100, path_offset};
             piece.rotation = -angle;
             piece.stretch = length;
             out.pieces.push_back(piece);
@@ -209,7 +210,8 @@ AbilityPreview area_preview(Ability* a, iVec2D target, iVec2D direction, int32_t
         int32_t in = step_direction_index(here - previous);
         if (in < 0) in = step_direction_index(here - next);
         const int32_t out_index = step_direction_index(next - here);
-        for (int32_t layer : {4, 7}) out.pieces.push_back({key + "path", layer, "PathIndicator", here, in * 9 + out_index + 1, true});
+        for (int32_t layer : {4, 7})
+            out.pieces.push_back({key + "path", layer, "PathIndicator", here, in * 9 + out_index + 1, path_offset});
     }
     return out;
 }

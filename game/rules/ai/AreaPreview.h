@@ -29,8 +29,9 @@ struct PreviewPiece {
     std::string clip;
     iVec2D cell{0, 0};
     int32_t frame = 0;
-    // Placed with the character's display offset (path pieces).
-    bool at_display_offset = false;
+    // Where on its cell the piece stands (x, height, z from the cell's corner): the middle, or
+    // for a path piece the caster's display offset, so a large caster's path runs under it.
+    Vec3D offset{0.5, 0.0, 0.5};
     // A stretched jump arrow: its "rotater" turned by this many degrees, its "scaler" this long.
     double rotation = 0.0;
     double stretch = 1.0;

@@ -1269,7 +1269,8 @@ void BattlePreviewOverlay::show(const Component& from, const AbilityPreview& pre
     if (overlay == nullptr) return;
     for (const PreviewPiece& piece : preview.pieces) {
         Vec3D scale{1, 1, 1};
-        auto* m = overlay->DrawCellMark(piece.key, piece.layer, piece.clip, piece.cell, {0, 0, 0, 0}, piece.frame, scale);
+        const Vec3D at{piece.cell.x + piece.offset.x, piece.offset.y, piece.cell.y + piece.offset.z};
+        auto* m = overlay->DrawMark(piece.layer, piece.key, piece.clip, at, {0, 0, 0, 0}, piece.frame, scale, true);
         if (m && (piece.rotation != 0.0 || piece.stretch != 1.0)) {
             const double rotation = piece.rotation, stretch = piece.stretch;
             m->callback = [rotation, stretch](ImmediateModeGameUI::Mark& mark) {

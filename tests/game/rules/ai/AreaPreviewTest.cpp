@@ -121,5 +121,25 @@ TEST(AreaPreview, AWalksPathPiecesTurnAtEachStep) {
         ADD_FAILURE() << "the walk's path is " << text(path);
 }
 
+// A path piece stands where its walker's picture stands on a cell: the middle for one cell, the
+// shared corner of its four cells for a two-by-two walker; the area pieces stay in their cells.
+TEST(AreaPreview, APathRunsUnderItsWalkersPicture) {
+    const std::pair<const char*, double> walkers[] = {{"1x1", 0.5}, {"2x2", 1.0}};
+    for (const auto& [size, middle] : walkers) {
+        AbilityBattle b(kPreviewAbilities);
+        Character* c = b.add_character("C", {0, 0}, 1, size);
+        Ability* walk = b.give(c, "Walk");
+        const AbilityPreview p = area_preview(walk, {2, 0}, {1, 0}, 19);
+        int paths = 0;
+        for (const PreviewPiece& piece : p.pieces) {
+            const double expected = piece.clip == "PathIndicator" ? middle : 0.5;
+            paths += piece.clip == "PathIndicator";
+            EXPECT_EQ(piece.offset.x, expected) << size << " " << piece.clip;
+            EXPECT_EQ(piece.offset.z, expected) << size << " " << piece.clip;
+        }
+        EXPECT_GT(paths, 0) << size;
+    }
+}
+
 }  // namespace
 }  // namespace ability_test
