@@ -2,6 +2,7 @@
 // the board as it stands, and waits (kind 1) while nothing is confirmed.
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/battlefield/BattleServices.h"
 
 #include <cctype>
 
@@ -125,7 +126,9 @@ void PlayerBrain::EndTurnClicked() {
 
 void PlayerBrain::AutoSelectBasicAction() {
     Settings* settings = director ? director->context.settings : nullptr;
-    if (!owner || !settings || !settings->get_bool("autoselect_basic_actions", false, false)) {
+    // Not on the tutorial's path (number 0), whose lessons have the player choose each card.
+    if (!owner || !settings || !settings->get_bool("autoselect_basic_actions", false, false) ||
+        battlefield::battle_services(*director).adventure.act == 0) {
         ClearPlannedAction();
         return;
     }

@@ -290,6 +290,44 @@ TEST(PlayerBrain, ThePointerAimsTheSelectedAbilityAndAClickConfirmsAValidTarget)
     }
 }
 
+// With the setting on, a turn starts with the cat's walk chosen for it, except on the
+// tutorial's path, whose lessons have the player choose; with the setting off never.
+TEST(PlayerBrain, TheBasicWalkIsChosenForTheCatOffTheTutorialsPathWhenTheSettingAsks) {
+    struct Case {
+        bool setting;
+        int32_t path;
+        bool chosen;
+    };
+    for (const Case& k : {Case{true, 1, true}, Case{true, 0, false}, Case{false, 1, false}}) {
+        AbilityBattle b("Walk { class MoveAbility meta { is_move true } cost { move_points 1 act_points 0 } "
+                        "target { range_mode ground_move min_range 1 max_range 3 aoe_mode none restrictions [must_be_moveable must_move] } }");
+        struct : Settings {
+            bool on = false;
+            bool has(const std::string&) const override { return false; }
+            std::string get_string(std::string, std::string fallback, bool) override { return fallback; }
+            void set_string(std::string, std::string) override {}
+            bool get_bool(std::string key, bool fallback, bool) override { return key == "autoselect_basic_actions" ? on : fallback; }
+            void set_bool(std::string, bool) override {}
+            int get_int(std::string, int fallback) override { return fallback; }
+            void set_int(std::string, int) override {}
+        } settings;
+        settings.on = k.setting;
+        b.director->context.settings = &settings;
+        battlefield::battle_services(*b.director).adventure.act = k.path;
+        Pointing pointing;
+        set_player_input(*b.director, &pointing);
+        Character* c = b.add_character("Cat", {2, 2}, 1);
+        c->basic_move = create_ability(c, "Walk", nullptr).release();
+        auto* brain = static_cast<PlayerBrain*>(make_brain("PlayerBrain", c, RukObject::load_from_text("")));
+        c->brain = brain;
+        brain->BeginTurn(0);
+        EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::Undecided);
+        EXPECT_EQ(brain->selected_ability, k.chosen ? c->basic_move : nullptr) << k.setting << " path " << k.path;
+        set_player_input(*b.director, nullptr);
+        b.director->context.settings = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace ability_test::player_aim
 
