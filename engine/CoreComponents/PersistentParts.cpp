@@ -68,13 +68,18 @@ int32_t PersistentRandomizedParts::get_frame(swf::MovieClip* clip) {
     const swf::Timeline* definition = clip->definition();
     const std::string key_name = clip->name;
     int32_t index = 0;
-    // The clip's occurrence in its root's tree, depth first, the clip itself counted.
+    // The clip's occurrence in its root's tree, depth first, the clip itself counted. A stop
+    // inside a nested container ends only that container's loop, so nothing after the clip
+    // counts once it is reached, however deep it lies.
+    bool reached = false;
     const auto visit = [&](swf::DisplayObject* o) {
+        if (reached) return swf::IterateChildrenNext::Stop;
         if (o->kind() == 2 && static_cast<swf::MovieClip*>(o)->definition() == definition)
             ++index;
         else if (!key_name.empty() && key_name == o->name)
             ++index;
-        return o == clip ? swf::IterateChildrenNext::Stop : swf::IterateChildrenNext::Continue;
+        reached = o == clip;
+        return reached ? swf::IterateChildrenNext::Stop : swf::IterateChildrenNext::Continue;
     };
     swf::DisplayObject* root = clip->root();
     if (root == nullptr)

@@ -69,6 +69,25 @@ TEST(PersistentRandomizedParts, EachPlaceKeepsItsOwnFrameAcrossRebuilds) {
     EXPECT_GT(differ, 10);
 }
 
+// The part in the first arm and the part in the second are the first and second of their
+// symbol, however deep they sit: what follows the first arm does not count for it.
+TEST(PersistentRandomizedParts, APartInsideASubClipIsCountedOnlyUpToItself) {
+    std::vector<std::vector<uint8_t>> ten(10);
+    auto f = disptest::load_file(cat({disptest::sprite(3, ten), disptest::sprite(6, {place2(disptest::place(1, 3))}),
+                                      disptest::sprite(2, {cat({place2(disptest::place(1, 6, "arm1")),
+                                                                place2(disptest::place(2, 6, "arm2"))})})}));
+    Shown shown(*f, 2);
+    auto* parts = shown.scene->AddComponent<PersistentRandomizedParts>(shown.entity);
+    ASSERT_NE(parts, nullptr);
+    const auto part_in = [&](int arm) { return static_cast<swf::MovieClip*>(shown.at(arm)->childAt(1)); };
+    ASSERT_TRUE(part_in(1) && part_in(2));
+    parts->get_frame(part_in(1));
+    parts->get_frame(part_in(2));
+    ASSERT_EQ(parts->entries.size(), 2u) << "the two parts share one entry";
+    EXPECT_EQ(parts->entries[0].index, 1);
+    EXPECT_EQ(parts->entries[1].index, 2);
+}
+
 TEST(PersistentRandomizedParts, ANamedChoiceIsSharedWherever) {
     auto f = body_file();
     Shown shown(*f, 2);
