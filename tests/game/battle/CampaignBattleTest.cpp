@@ -221,8 +221,7 @@ TEST(CampaignBattle, FoodACatAtFullHealthCannotEatIsKeptInTheRunsFood) {
         for (Character* c : scene_characters(*run.level()))
             if (cat == nullptr && c->IsPlayerCatWithData() && !c->dead) cat = c;
         ASSERT_NE(cat, nullptr);
-        // A cat whose definition gives it the party's inventory (the demo's cats keep their own).
-        cat->access_to_player_inventory = true;
+        ASSERT_TRUE(cat->access_to_player_inventory) << "the demo's cats draw on the party's inventory";
         cat->health = full ? cat->max_health : cat->max_health - 6;
         const int32_t food = run.campaign->inventory->food;
         // Made and moved as the game's own work is, with its content and generators.
@@ -264,7 +263,7 @@ TEST(CampaignBattle, CoinsACatWalksOntoGoIntoTheRunsPurse) {
     ASSERT_NE(run.level()->grid, nullptr);
     Character* cat = first_living_cat(run);
     ASSERT_NE(cat, nullptr);
-    cat->access_to_player_inventory = true;
+    ASSERT_TRUE(cat->access_to_player_inventory) << "the demo's cats draw on the party's inventory";
     const int32_t purse = run.campaign->inventory->coins;
     const int32_t pockets = cat->held_coins;
     Character* pile = nullptr;
@@ -308,12 +307,12 @@ TEST(CampaignBattle, AHitThatScattersACatsCoinsTakesThemFromTheRunsPurse) {
         run.engine.update();
         ASSERT_NE(run.level(), nullptr);
         Character* cat = first_living_cat(run);
+        ASSERT_NE(cat, nullptr);
         Character* foe = nullptr;
         for (Character* c : scene_characters(*run.level()))
             if (foe == nullptr && !c->dead && c->IsEnemy(cat, false)) foe = c;
-        ASSERT_NE(cat, nullptr);
         ASSERT_NE(foe, nullptr);
-        cat->access_to_player_inventory = true;
+        ASSERT_TRUE(cat->access_to_player_inventory) << "the demo's cats draw on the party's inventory";
         run.campaign->inventory->coins = k.purse;
         cat->held_coins = 0;
         std::set<Character*> before;

@@ -559,7 +559,8 @@ TEST(DemoLaterWaves, TheMeadowsCutpurseRunsOffOnceItsPocketsHoldFiveCoins) {
         w.b.services.choose = nullptr;
         w.b.services.script = all_wait(w.b, 200);
         w.b.services.script[label] = std::vector<std::vector<Step>>(12, std::vector<Step>{cast("FilchingBite", "Bramble")});
-        // The party's purse: the bites must leave it as it was.
+        // The cats draw on the party's purse: the bites must leave it as it was.
+        ASSERT_TRUE(bramble->access_to_player_inventory);
         w.b.services.grant_party_coins(6);
         const int32_t party_coins = w.b.services.party_coins();
         // After each of the cutpurse's turns: its coins and whether it still stands on the board.
