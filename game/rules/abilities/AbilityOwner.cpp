@@ -9,6 +9,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityKinds.h"
 #include "game/rules/abilities/CastSteps.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
@@ -243,7 +244,7 @@ int32_t& owner_act_points(Character* c) { return c->act_points; }
 // A character that draws on the player's inventory pays from the shared purse, as its gains go.
 int32_t owner_coins(const Character* c) {
     if (!c) return 0;
-    return c->access_to_player_inventory && Character::player_coins ? *Character::player_coins : c->held_coins;
+    return battlefield::coins_of(*c);
 }
 void owner_gain_coins(Character* c, int32_t amount) {
     if (c) c->GainCoins(amount);

@@ -18,6 +18,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/director/RegistrySlots.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/saves/QuilSaveFile.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "util/diagnostics/Logger.h"
 
@@ -51,6 +52,11 @@ std::vector<Character*> scene_characters(const Component& in) {
     return out;
 }
 
+int32_t coins_of(const Character& c) {
+    if (c.access_to_player_inventory && c.director) return battle_services(*c.director).party_coins();
+    return c.held_coins;
+}
+
 void set_battle_services(Director& d, BattleServices* services) {
     d.context.local<ServicesSlot>().installed = services;
     if (services) services->served_director = &d;
@@ -74,7 +80,17 @@ void BattleServices::grant_party_food(int32_t n) {
 
 void BattleServices::grant_party_coins(int32_t n) {
     director::QuilDirector* campaign = served_director ? director::QuilDirector::live(*served_director) : nullptr;
-    if (campaign && campaign->inventory) campaign->inventory->GrantCoins(n);
+    if (campaign == nullptr) {
+        purse_without_campaign = saves::QuilSaveFile::AddWithinAcceptedRange("adventure_coins", purse_without_campaign, n);
+        return;
+    }
+    if (campaign->inventory) campaign->inventory->GrantCoins(n);
+}
+
+int32_t BattleServices::party_coins() const {
+    director::QuilDirector* campaign = served_director ? director::QuilDirector::live(*served_director) : nullptr;
+    if (campaign == nullptr) return purse_without_campaign;
+    return campaign->inventory ? campaign->inventory->coins : 0;
 }
 
 void BattleServices::show_defeat(Level& level) {

@@ -241,9 +241,13 @@ public:
     // Food for the party from a battle's passives (negative takes). The default pays it into the
     // adventure's inventory; without a campaign director there is no party to feed.
     virtual void grant_party_food(int32_t n);
-    // Coins for the party that no character of its side picked up (negative takes). The default
-    // pays them into the adventure's inventory, kept within what it holds.
+    // Coins for the party (negative takes): those that no character of its side picked up, and
+    // those that a character drawing on the player's inventory gains or spends. The default pays
+    // them into the adventure's inventory, kept within what it holds.
     virtual void grant_party_coins(int32_t n);
+    // The coins the party holds: the adventure inventory's. Without a campaign director a battle
+    // still keeps a purse for the party, the one that grant_party_coins fills and empties here.
+    virtual int32_t party_coins() const;
     // Whether the cat of a character can level up (not a kitten, no item forbids it).
     virtual bool can_level_up(const Character&) const { return true; }
     // The victory screen (with the rewards) and the defeat transition, once each.
@@ -264,10 +268,17 @@ public:
     AdventureState adventure;
     // The engine director these services serve: set when they are handed out or installed.
     Director* served_director = nullptr;
+
+private:
+    int32_t purse_without_campaign = 0;
 };
 
 // The live characters of a component's scene, in the scene's order.
 std::vector<Character*> scene_characters(const Component& in);
+
+// The coins a character can count and spend: the party's, through its director's services, when
+// its definition gives it the player's inventory; otherwise those it holds itself.
+int32_t coins_of(const Character& c);
 
 // The director's services: the one installed with set_battle_services, else its own defaults.
 BattleServices& battle_services(Director& d);

@@ -884,8 +884,6 @@ public:
     int32_t turn_ability_uses[4] = {0, 0, 0, 0};
     int32_t last_spell_slot = -1;
     PooledHandle<Character> knocked_back_by;
-    // The coins of the player's inventory, for characters with access to it.
-    static inline int32_t* player_coins = nullptr;
 
     static DamageInstance inactive_contact() {
         DamageInstance d;

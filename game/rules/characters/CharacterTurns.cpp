@@ -155,8 +155,10 @@ void Character::GainDivineShield(int amount, bool affect_dead) {
 
 void Character::GainCoins(int amount) {
     if (amount == 0) return;
-    if (access_to_player_inventory && player_coins)
-        *player_coins = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(*player_coins) + amount, 0, 999));
+    // The party's coins live with the campaign, which the battle reaches through its services;
+    // they keep the count within what a save accepts.
+    if (access_to_player_inventory && director)
+        battlefield::battle_services(*director).grant_party_coins(amount);
     else
         held_coins = saturate(static_cast<int64_t>(held_coins) + amount);
     if (amount > 0) popup(*this, "coin_gain", amount);

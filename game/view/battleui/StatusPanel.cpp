@@ -15,6 +15,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatContent.h"
@@ -128,8 +129,7 @@ void StatusMenu::fill_panel(Character& c, bool health_hidden) {
     // A champion's or elite's name begins with the image of its rank.
     if (auto* name = dynamic_cast<swf::DynamicTextBox*>(r->get_child_by_path("name"))) name->set_text(c.shown_name, false, true);
     if (swf::DisplayObject* coins = r->get_child_by_path("coins")) {
-        const int32_t count = c.access_to_player_inventory && Character::player_coins ? *Character::player_coins : c.held_coins;
-        panel_set_text(coins, panel_decimal(count));
+        panel_set_text(coins, panel_decimal(battlefield::coins_of(c)));
     }
     // The numbers stand on their icons: without a shield neither shows.
     swf::DisplayObject* shield = r->get_child_by_path("portrait_box.shield");

@@ -23,6 +23,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/DamageInstance.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/items/Pickups.h"
 #include "game/rules/content/ContentSource.h"
@@ -220,8 +221,7 @@ TEST(CampaignBattle, FoodACatAtFullHealthCannotEatIsKeptInTheRunsFood) {
         for (Character* c : scene_characters(*run.level()))
             if (cat == nullptr && c->IsPlayerCatWithData() && !c->dead) cat = c;
         ASSERT_NE(cat, nullptr);
-        // A cat whose definition gives it the party's inventory (the demo's cats keep their own).
-        cat->access_to_player_inventory = true;
+        ASSERT_TRUE(cat->access_to_player_inventory) << "the demo's cats draw on the party's inventory";
         cat->health = full ? cat->max_health : cat->max_health - 6;
         const int32_t food = run.campaign->inventory->food;
         // Made and moved as the game's own work is, with its content and generators.
@@ -243,6 +243,100 @@ TEST(CampaignBattle, FoodACatAtFullHealthCannotEatIsKeptInTheRunsFood) {
         EXPECT_TRUE(meal->grid_object->removed) << "the cat did not collect the food";
         EXPECT_EQ(cat->health, full ? cat->max_health : cat->max_health - 1);
         EXPECT_EQ(run.campaign->inventory->food, food + (full ? 2 : 0));
+    }
+}
+
+// The run's first cat that is alive on the board of the battle the run has entered.
+Character* first_living_cat(CampaignRun& run) {
+    for (Character* c : scene_characters(*run.level()))
+        if (c->IsPlayerCatWithData() && !c->dead) return c;
+    return nullptr;
+}
+
+// A cat of the party that ends its walk on a pile of coins picks them up into the run's purse, not
+// into its own pockets, which the battle's end would lose.
+TEST(CampaignBattle, CoinsACatWalksOntoGoIntoTheRunsPurse) {
+    CampaignRun run;
+    ASSERT_NE(run.campaign->EnterBattle("alley", false, false), nullptr);
+    run.engine.update();
+    ASSERT_NE(run.level(), nullptr);
+    ASSERT_NE(run.level()->grid, nullptr);
+    Character* cat = first_living_cat(run);
+    ASSERT_NE(cat, nullptr);
+    ASSERT_TRUE(cat->access_to_player_inventory) << "the demo's cats draw on the party's inventory";
+    const int32_t purse = run.campaign->inventory->coins;
+    const int32_t pockets = cat->held_coins;
+    Character* pile = nullptr;
+    iVec2D cell;
+    {
+        auto work = run.engine.use_streams();
+        cell = run.level()->grid->closest_open_tile_for_object(cat->position() + iVec2D{1, 0}, cat->grid_object);
+        pile = characters::SpawnCharacter("Coin", run.engine.GetLiveScene("Battle"));
+        ASSERT_NE(pile, nullptr);
+        pile->grid_object->Move(cell, true, true);
+    }
+    run.engine.update();
+    ASSERT_NE(dynamic_cast<passives::CoinPickup*>(passives::pickup_of(pile)), nullptr);
+    passives::pickup_of(pile)->stacks = 3;
+    const PooledHandle<Character> held(pile);
+    {
+        auto work = run.engine.use_streams();
+        cat->move_points = std::max(cat->move_points, 8);
+        ASSERT_NE(cat->basic_move, nullptr);
+        cat->DoAction(TurnAction::use_ability(cat->basic_move, cell, cat->GetFacingTowards(cell), cat));
+    }
+    FixedStepper stepper(run.engine);
+    for (int i = 0; i < 300 && (cat->position() != cell || cat->casting); ++i) stepper.step(1);
+    ASSERT_EQ(cat->position(), cell) << "the walk reaches the coins";
+    EXPECT_TRUE(held.get() == nullptr || held.get()->grid_object->removed) << "the cat did not pick the coins up";
+    EXPECT_EQ(run.campaign->inventory->coins, purse + 3);
+    EXPECT_EQ(cat->held_coins, pockets);
+}
+
+// A hit that knocks a cat's coins loose takes them from the run's purse, as many as it holds at
+// most, and lays them on the board as one pile.
+TEST(CampaignBattle, AHitThatScattersACatsCoinsTakesThemFromTheRunsPurse) {
+    struct Case {
+        int32_t purse, scattered, left, pile;
+    };
+    const Case cases[] = {{10, 4, 6, 4}, {2, 5, 0, 2}, {0, 3, 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.purse) + " in the purse, " + std::to_string(k.scattered) + " scattered");
+        CampaignRun run;
+        ASSERT_NE(run.campaign->EnterBattle("alley", false, false), nullptr);
+        run.engine.update();
+        ASSERT_NE(run.level(), nullptr);
+        Character* cat = first_living_cat(run);
+        ASSERT_NE(cat, nullptr);
+        Character* foe = nullptr;
+        for (Character* c : scene_characters(*run.level()))
+            if (foe == nullptr && !c->dead && c->IsEnemy(cat, false)) foe = c;
+        ASSERT_NE(foe, nullptr);
+        ASSERT_TRUE(cat->access_to_player_inventory) << "the demo's cats draw on the party's inventory";
+        run.campaign->inventory->coins = k.purse;
+        cat->held_coins = 0;
+        std::set<Character*> before;
+        for (Character* c : scene_characters(*run.level())) before.insert(c);
+        {
+            auto work = run.engine.use_streams();
+            characters::DamageInstance d;
+            d.source = foe->grid_object;
+            d.type = characters::damage_type::physical;
+            d.amount = 1;
+            d.cant_miss = true;
+            d.target_cell = cat->position();
+            d.direction = {1, 0};
+            d.id = characters::DamageInstance::NextID();
+            d.AddEffect("ScatterHeldCoin", k.scattered, 1.0, false);
+            cat->ReceiveDamage(d);
+        }
+        run.engine.update();
+        EXPECT_EQ(run.campaign->inventory->coins, k.left);
+        int32_t lying = 0;
+        for (Character* c : scene_characters(*run.level()))
+            if (!before.contains(c))
+                if (auto* coins = dynamic_cast<passives::CoinPickup*>(passives::pickup_of(c))) lying += coins->stacks;
+        EXPECT_EQ(lying, k.pile);
     }
 }
 

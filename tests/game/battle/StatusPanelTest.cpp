@@ -113,6 +113,22 @@ TEST(StatusPanel, ThePanelFollowsTheTurnAndTakesTheEnemysBoardForAnEnemy) {
     EXPECT_NE(class_icon->labelFrame("Enemy"), class_icon->labelFrame("Hunter"));
 }
 
+// A cat that draws on the player's inventory shows the party's coins, not what its own pockets
+// hold; the battle keeps that purse while no campaign is live.
+TEST(StatusPanel, ACatThatDrawsOnThePartysPurseShowsThePurse) {
+    PanelMeadow m;
+    ASSERT_NE(m.cat, nullptr);
+    m.cat->held_coins = 20;
+    m.cat->access_to_player_inventory = true;
+    m.b.services.grant_party_coins(7);
+    m.frame(m.cat);
+    EXPECT_EQ(m.text("coins"), "7");
+    m.cat->GainCoins(5);
+    m.frame(m.cat);
+    EXPECT_EQ(m.text("coins"), "12");
+    EXPECT_EQ(m.cat->held_coins, 20) << "its pockets stay as they were";
+}
+
 // The icons text markup shows inline, from the demo's file of them.
 swf::SWFTag* font_icon(const std::string& name) {
     swf::SWF& icons = art_shell::drawn_demo_swf("swfs/extras.swf");

@@ -45,7 +45,7 @@ TurnAction CustomRunAwayCondition::OnRequestAction() {
 
 bool RunWhenHasCoins::ShouldRunAway() {
     if (!owner) return false;
-    const int coins = owner->access_to_player_inventory && Character::player_coins ? *Character::player_coins : owner->held_coins;
+    const int coins = battlefield::coins_of(*owner);
     int count = kDefaultCount;
     if (data->type == RukObject::Type::Number)
         count = data->get_int_or(kDefaultCount);

@@ -167,7 +167,7 @@ void take_side_of(Character* made, const Character* from) {
 }
 
 int32_t held_coins_of(const Character* c) {
-    return c->access_to_player_inventory && Character::player_coins ? *Character::player_coins : c->held_coins;
+    return battlefield::coins_of(*c);
 }
 
 }  // namespace

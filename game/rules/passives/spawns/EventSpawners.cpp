@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
@@ -145,7 +146,7 @@ bool character_attack(const DamageInstance& d) {
 }
 
 int coins_of(const Character& c) {
-    return c.access_to_player_inventory && Character::player_coins ? *Character::player_coins : c.held_coins;
+    return battlefield::coins_of(c);
 }
 
 bool on_board(const Character& c) {

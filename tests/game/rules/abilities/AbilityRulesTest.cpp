@@ -13,6 +13,7 @@
 #include "game/rules/abilities/AbilityKinds.h"
 #include "game/rules/abilities/DashAttackAbility.h"
 #include "util/core/Random.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/passives/triggers/DelayedTrigger.h"
@@ -586,10 +587,10 @@ TEST(AbilityCast, ACoinCostIsPaidFromTheCharactersCoinsOrTheSharedPurse) {
     for (const Case& k : cases) {
         AbilityBattle b("Bribe { cost { coins 2 } }");
         Character* c = b.add_character("C", {1, 1}, 1);
-        int32_t purse = k.purse;
+        BattleServices& purse = battle_services(*b.director);
+        purse.grant_party_coins(k.purse);
         c->held_coins = k.held;
         c->access_to_player_inventory = k.shared;
-        Character::player_coins = &purse;
         Ability* a = b.give(c, "Bribe");
         const std::string what = std::to_string(k.held) + " held, " + std::to_string(k.purse) + " in the purse";
         EXPECT_EQ(a->CastRefusal(false), k.castable ? "" : "coins") << what;
@@ -597,8 +598,7 @@ TEST(AbilityCast, ACoinCostIsPaidFromTheCharactersCoinsOrTheSharedPurse) {
             EXPECT_TRUE(a->PayCost()) << what;
         }
         EXPECT_EQ(c->held_coins, k.held_after) << what;
-        EXPECT_EQ(purse, k.purse_after) << what;
-        Character::player_coins = nullptr;
+        EXPECT_EQ(purse.party_coins(), k.purse_after) << what;
     }
 }
 

@@ -559,7 +559,10 @@ TEST(DemoLaterWaves, TheMeadowsCutpurseRunsOffOnceItsPocketsHoldFiveCoins) {
         w.b.services.choose = nullptr;
         w.b.services.script = all_wait(w.b, 200);
         w.b.services.script[label] = std::vector<std::vector<Step>>(12, std::vector<Step>{cast("FilchingBite", "Bramble")});
-        const int32_t party_coins = Character::player_coins ? *Character::player_coins : -1;
+        // The cats draw on the party's purse: the bites must leave it as it was.
+        ASSERT_TRUE(bramble->access_to_player_inventory);
+        w.b.services.grant_party_coins(6);
+        const int32_t party_coins = w.b.services.party_coins();
         // After each of the cutpurse's turns: its coins and whether it still stands on the board.
         std::vector<std::pair<int32_t, bool>> after;
         w.turn_end = [&](Character& c) {
@@ -582,7 +585,8 @@ TEST(DemoLaterWaves, TheMeadowsCutpurseRunsOffOnceItsPocketsHoldFiveCoins) {
             EXPECT_EQ(bites, 4);
             EXPECT_EQ(cutpurse->held_coins, 9);
         }
-        if (Character::player_coins) { EXPECT_EQ(*Character::player_coins, party_coins) << "the bites take no coins from the cats"; }
+        EXPECT_EQ(w.b.services.party_coins(), party_coins) << "the bites take no coins from the cats";
+        EXPECT_EQ(bramble->held_coins, 0);
     }
 }
 

@@ -72,10 +72,12 @@ TEST(DemoPickups, TheDevelopersBoardHoldsAMealAndACoinThatACatWalksOntoAndPicksU
     EXPECT_FALSE(lying(meal_held)) << "eaten";
     EXPECT_EQ(cat->health, hurt + 3) << "the meal's three stacks";
 
-    const int32_t held = cat->held_coins;
+    // The cats' coins are the party's: they go to its purse, not into the cat's pockets.
+    const int32_t held = cat->held_coins, purse = b.services.party_coins();
     walk_onto(b, cat, coin_cell);
     EXPECT_FALSE(lying(coin_held));
-    EXPECT_EQ(cat->held_coins, held + 1);
+    EXPECT_EQ(b.services.party_coins(), purse + 1);
+    EXPECT_EQ(cat->held_coins, held);
 }
 
 TEST(DemoPickups, AFallenRatLeavesItsCoinsAndAPlumpPigeonsCorpseLeavesFood) {
@@ -117,9 +119,10 @@ TEST(DemoPickups, AFallenRatLeavesItsCoinsAndAPlumpPigeonsCorpseLeavesFood) {
 
     Character* cat = b.find("Pickle");
     ASSERT_NE(cat, nullptr);
-    const int32_t held = cat->held_coins;
+    const int32_t held = cat->held_coins, purse = b.services.party_coins();
     walk_onto(b, cat, pile_cell);
-    EXPECT_EQ(cat->held_coins, held + 3);
+    EXPECT_EQ(b.services.party_coins(), purse + 3);
+    EXPECT_EQ(cat->held_coins, held);
     const int32_t gives = pickup_of(meal.get())->stacks;
     EXPECT_GE(gives, 3);
     cat->health = cat->max_health - 10;
@@ -206,13 +209,13 @@ TEST(DemoPickups, ABattleOfTheRunLaysTwoToFourCoinsOrMealsOnFreeCells) {
         Character* cat = b.find("Pickle");
         ASSERT_NE(cat, nullptr);
         cat->health = cat->max_health - 5;
-        const int32_t coins = cat->held_coins, hurt = cat->health;
+        const int32_t coins = b.services.party_coins(), hurt = cat->health;
         for (Character* o : b.characters())
             if (o != cat && lying(o) && o->position() == taken->position() + iVec2D{-1, 0}) o->grid_object->Move({-4000, -4000}, true, true);
         walk_onto(b, cat, taken->position());
         EXPECT_FALSE(lying(held)) << "collected";
         if (coin)
-            EXPECT_GT(cat->held_coins, coins);
+            EXPECT_GT(b.services.party_coins(), coins);
         else
             EXPECT_GT(cat->health, hurt);
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/characters/DamageConstructionPassives.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageNumber.h"
@@ -703,16 +704,20 @@ TEST(Gains, PoolsMoveWithinTheirRangesAndTellTheView) {
     EXPECT_EQ(c->divine_shield, 1);
     EXPECT_EQ(watch->divine_lost, 1);
 
-    int32_t coins = 997;
-    Character::player_coins = &coins;
+    // Without a campaign the battle keeps the party's purse, within what a save holds.
+    BattleServices& services = battle_services(*t.director);
+    services.grant_party_coins(997);
     c->access_to_player_inventory = true;
     c->GainCoins(5);
-    EXPECT_EQ(coins, 999);
+    EXPECT_EQ(services.party_coins(), 999);
+    EXPECT_EQ(c->held_coins, 0);
+    c->GainCoins(-1000);
+    EXPECT_EQ(services.party_coins(), 0);
     c->access_to_player_inventory = false;
     c->held_coins = 4;
     c->GainCoins(-3);
     EXPECT_EQ(c->held_coins, 1);
-    Character::player_coins = nullptr;
+    EXPECT_EQ(services.party_coins(), 0);
 
     c->shield = 0;
     c->GainShield(INT32_MAX, false);

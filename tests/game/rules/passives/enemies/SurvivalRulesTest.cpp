@@ -253,22 +253,23 @@ public:
 };
 
 // O (10 coins) falls to a blow: the row's striker and the one credited with the kill, and where
-// the coins go.
+// the coins go. The party's cat draws on the purse, so its gain lands there too, but as the cat's
+// own gain: its passives hear of it.
 TEST(AwardCoinsOnDeath, TheCoinsGoToThePartysKillerOrStraightIntoThePurse) {
     struct Case {
         const char* what;
         int stacks;
         char striker;   // 'c' the party's cat, 'e' an enemy of the party, '-' nobody
         char credited;  // the same, for the kill's credit
-        int cat_coins;
+        bool cat_gains;
         int purse;
     };
     const Case cases[] = {
-        {"the party's cat strikes", 10, 'c', '-', 10, 0},
-        {"nobody strikes", 10, '-', '-', 0, 10},
-        {"another strikes", 10, 'e', '-', 0, 10},
-        {"another strikes, the cat is credited", 10, 'e', 'c', 10, 0},
-        {"no coins", 0, 'c', '-', 0, 0},
+        {"the party's cat strikes", 10, 'c', '-', true, 10},
+        {"nobody strikes", 10, '-', '-', false, 10},
+        {"another strikes", 10, 'e', '-', false, 10},
+        {"another strikes, the cat is credited", 10, 'e', 'c', true, 10},
+        {"no coins", 0, 'c', '-', false, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -279,6 +280,7 @@ TEST(AwardCoinsOnDeath, TheCoinsGoToThePartysKillerOrStraightIntoThePurse) {
         Character* cat = b.cat("Cat", {4, 3}, 1);
         Character* other = b.cat("Other", {2, 3}, 3);
         cat->access_to_player_inventory = true;
+        ASSERT_NE(b.attach("StatusOnGainCoins", cat, "{ statuses { StrengthUp 1 } }"), nullptr);
         Passive* p = b.attach("AwardCoinsOnDeath", o);
         ASSERT_NE(p, nullptr);
         p->stacks = k.stacks;
@@ -293,7 +295,8 @@ TEST(AwardCoinsOnDeath, TheCoinsGoToThePartysKillerOrStraightIntoThePurse) {
         d.id = DamageInstance::NextID();
         o->ReceiveDamage(d);
         EXPECT_TRUE(o->dead);
-        EXPECT_EQ(cat->held_coins, k.cat_coins);
+        EXPECT_EQ(cat->held_coins, 0);
+        EXPECT_EQ(cat->status_stacks("StrengthUp"), k.cat_gains ? 1 : 0);
         EXPECT_EQ(other->held_coins, 0);
         EXPECT_EQ(purse.coins, k.purse);
         EXPECT_EQ(p->stacks, 0) << "paid once";
