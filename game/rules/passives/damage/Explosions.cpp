@@ -199,7 +199,9 @@ void dies_of_its_blast(Character* target, Character* source) {
 template <const Blast& B>
 void explode_character(DamageInstance* damage, Character* target, Character* source, int amount, const RukObject& data) {
     if (!target || !target->grid_object) return;
-    if (B.kills && (target->indestructible_corpse || target->corpse_popped)) return;
+    // A popped corpse has nothing left to blow up; a corpse that cannot be broken is still blown
+    // up, and a member that kills pops it.
+    if (target->corpse_popped) return;
     int radius = B.radius;
     if (B.radius_from_data && data.child("radius").type == RukObject::Type::Number) radius = data.child("radius").get_int();
     Ability* ability = damage ? damage->ability : nullptr;

@@ -245,6 +245,30 @@ TEST(Explosions, EachBurstStrikesItsCellsOnceAndKillsItsTargetWhenItSaysSo) {
     }
 }
 
+// A target whose corpse cannot be broken (every cat's) bursts like any other, and a member that
+// kills pops it; a corpse that has popped already bursts no more.
+TEST(Explosions, AnUnbreakableCorpseStillBurstsAndAPoppedOneDoesNot) {
+    for (const BurstCase& k : kBurstCases) {
+        if (std::string_view(k.status).rfind("ExplodeCharacter", 0) != 0) continue;
+        for (const bool popped : {false, true}) {
+            Board w;
+            Character* t = w.foe("T", {2, 1});
+            Character* n = w.foe("N", {3, 1});
+            t->indestructible_corpse = true;
+            if (popped) {
+                t->dead = true;
+                t->corpse_popped = true;
+            }
+            apply_status(k.status, t, 4, &w.b.keep(k.data), w.s, nullptr, false, true);
+            EXPECT_EQ(w.lost(n), popped ? 0 : k.neighbour_lost) << k.status << " popped " << popped;
+            if (!popped && k.target_dies) {
+                EXPECT_TRUE(t->dead && t->corpse_popped) << k.status;
+                EXPECT_FALSE(t->grid_object->is_on_grid()) << k.status;
+            }
+        }
+    }
+}
+
 // Bursts set off in one step share an id: whoever stands in two of them is struck once.
 TEST(Explosions, BurstsOfOneStepStrikeACharacterInBothOnce) {
     Board w;
