@@ -48,9 +48,7 @@ swf::MovieClip* AnimationAudioEvents::inner_clip() const {
 void AnimationAudioEvents::init(const std::string& name, bool force) {
     prefix = "Ani_" + name + "_";
     animator = GetComponent<Animator>();
-    // Level auto-play runs battles unattended; their battle scene is not built here yet, so
-    // that case has nothing to look at.
-    if (animator == nullptr && !force) {
+    if ((animator == nullptr && !force) || (silenced && silenced(*this))) {
         if (entity != nullptr && entity->scene != nullptr) entity->scene->destroy_component(this, true);
         return;
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     // `force` keeps the component on an entity without an Animator (it then follows the
     // renderer's clip); otherwise such a component removes itself.
     void init(const std::string& name, bool force = false);
+    // Whether a component starting on this entity stays silent, asked once by init: the game's
+    // unattended automatic battle play answers yes for the characters of its battles.
+    static inline std::function<bool(const AnimationAudioEvents&)> silenced;
     void outer_enterframe(swf::MovieClip& outer);
     void late_update() override;
     void end() override;

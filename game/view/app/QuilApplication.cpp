@@ -16,6 +16,8 @@
 #include "engine/DebugTools/DebugScene.h"
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/CatParts.h"
@@ -379,10 +381,18 @@ void QuilApplication::OnStart() {
         ApplicationBase* app = ApplicationBase::instance;
         return app != nullptr && app->find_symbol(std::string(name)) != nullptr;
     };
-    // Automatic play races through its battles: no waiting for the screen, no real-time pacing.
+    // Automatic play races through its battles: no waiting for the screen, one fixed step a pass
+    // as fast as the machine goes, a picture at most once a step's length of real time.
     battlescene::LevelAutoPlay::fast_play = [](bool on) {
         set_swap_interval(on ? 0 : 1);
-        if (ApplicationBase* app = ApplicationBase::instance) app->fast_forward = on;
+        if (ApplicationBase* app = ApplicationBase::instance) app->autoplay_mode = on;
+    };
+    // Nobody listens to the battles it plays unattended: their characters' animations make no sound.
+    AnimationAudioEvents::silenced = [](const AnimationAudioEvents& sounds) {
+        const ApplicationBase* app = ApplicationBase::instance;
+        if (app == nullptr || !app->autoplay_mode) return false;
+        const auto* battle = sounds.FindSceneComponent<battlescene::TacticsTest>();
+        return battle != nullptr && battle->autoplay;
     };
     // The cats' face placements come from the loaded head art.
     install_cat_head_placements(director.context.shell);
