@@ -44,6 +44,7 @@
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
 #include "game/view/effects/ScreenEffects.h"
 #include "game/view/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
@@ -140,6 +141,12 @@ void set_or_toggle(bool& flag, const std::vector<std::string>& args) {
         return;
     }
     flag = !flag;
+}
+
+// Both flag commands leave the battle's overlay of marks following the interface flag. A battle
+// that skips its presentation keeps the overlay off whatever the flag says.
+void overlay_follows_noui(TacticsTest& b) {
+    if (auto* overlay = b.FindSceneComponent<battleui::ImmediateModeGameUI>()) overlay->disabled = b.noui || b.fast_mode;
 }
 
 // [count] name: the count when the first word is wholly a number (then the name follows).
@@ -716,10 +723,14 @@ void register_battle_commands(TacticsTest& battle) {
         for (Character* c : scene_characters(b))
             if (passives::Passive* p = live_passive(*c, class_id::DebugBrainTakeover)) p->Remove();
     }));
-    console->register_command(&battle, "noui", 0,
-                              with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.noui, args); }));
-    console->register_command(&battle, "nohud", 0,
-                              with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.nohud, args); }));
+    console->register_command(&battle, "noui", 0, with_battle([](TacticsTest& b, const Args& args) {
+        set_or_toggle(b.noui, args);
+        overlay_follows_noui(b);
+    }));
+    console->register_command(&battle, "nohud", 0, with_battle([](TacticsTest& b, const Args& args) {
+        set_or_toggle(b.nohud, args);
+        overlay_follows_noui(b);
+    }));
     console->register_command(&battle, "equip", 1, printing(equip));
     console->register_command(&battle, "swagout", 0, with_battle(swagout));
     console->register_command(&battle, "mutate", 1, printing(mutate));
