@@ -177,10 +177,19 @@ void spawn(TacticsTest& battle, DebugConsole& console, const std::vector<std::st
         return;
     }
     std::string spawned = name;
+    bool elite = false;
+    // Buffs named after "elite" become the elite's list (a boss keeps its own and gains them, in
+    // their boss form); a boss buff counts wherever it is named.
+    std::vector<std::string> buffs;
     for (const std::string& word : args) {
         const std::string low = lower(word);
         if (low == "champion") spawned += "_Champion";
-        if (low == "elite") spawned += "_Elite";
+        if (low == "elite") {
+            spawned += "_Elite";
+            elite = true;
+        }
+        if ((elite && content.elite_buffs.child(word).exists()) || content.boss_elite_buffs.child(word).exists())
+            buffs.push_back(word);
     }
     Scene* scene = battle.owning_scene();
     auto* control = battle.FindSceneComponent<TurnControl>();
@@ -189,6 +198,14 @@ void spawn(TacticsTest& battle, DebugConsole& console, const std::vector<std::st
         Character* c = battle_services(*battle.director).create_character(scene->create_entity(), spawned, false, false);
         // A full battle takes no more: a count of a billion made an entity for each refusal.
         if (c == nullptr) break;
+        if (elite) {
+            if (c->kind != CharacterKind::boss) {
+                c->elite_buffs = buffs;
+            } else {
+                for (const std::string& buff : buffs)
+                    c->elite_buffs.push_back(content.boss_elite_buffs.child(buff).exists() ? "Boss" + buff : buff);
+            }
+        }
         if (control) control->AddCharacter(c, TurnControl::SpawnIn::initiative, nullptr);
     }
     if (made < count)

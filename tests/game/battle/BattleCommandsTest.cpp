@@ -610,6 +610,36 @@ TEST(BattleCommands, FlagsAndKillingCommands) {
     EXPECT_TRUE(said_full);
 }
 
+// "spawn" takes the buffs named after "elite" for the elite it makes, and a boss buff wherever it
+// is named; a boss gains them in their boss form beside its own. Checked once the fighter has
+// started, when an elite rolls the buffs it was not given.
+TEST(BattleCommands, SpawnGivesAnEliteTheBuffsItNames) {
+    ConsoleBattle t;
+    ASSERT_TRUE(t.until_a_cats_turn());
+    struct Case {
+        const char* line;
+        std::vector<std::string> buffs;
+    };
+    const Case cases[] = {
+        {"spawn Pigeon elite Tough Fierce", {"Tough", "Fierce"}},
+        {"spawn Pigeon Tough elite Fierce", {"Fierce"}},
+        {"spawn Pigeon elite Royal Nonsense", {"Royal"}},
+        {"spawn RatKing elite Tough Royal", {"Tough", "BossRoyal"}},
+        {"spawn Pigeon Royal", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Character*> before = t.b->characters();
+        t.console->execute(c.line);
+        Character* made = nullptr;
+        for (Character* x : t.b->characters())
+            if (std::find(before.begin(), before.end(), x) == before.end()) made = x;
+        ASSERT_NE(made, nullptr) << c.line;
+        t.b->step(3);
+        ASSERT_TRUE(made->started) << c.line;
+        EXPECT_EQ(made->elite_buffs, c.buffs) << c.line;
+    }
+}
+
 // "weather" adds a weather of the table even when the battle has it; a name the table lacks is
 // named. "voice" changes the current cat's voice set, and its pitch only for a whole number.
 // "music" plays the entry on the shared music controller. "gen_character_tags_list" writes every
