@@ -380,20 +380,16 @@ RukObject CatContent::build_ability_pool(const std::string& name, const ClassLis
     if (joined_ability_pool(name) && unlocked)
         for (const std::string& c : unlocked(name != "JesterMinusColorless")) pool.add_all(classes.child(c).child("ability_pool"));
     if (name != "JesterMinusColorless") {
-        // The pool table's entry of the name, else the class's own list (the demo's classes
-        // keep theirs inside their definitions); the joined pools add theirs after the union. A
-        // class's group ("Class.group") is the class's own: it replaces a table entry of that
-        // name, and a class without the group makes the pool empty.
+        // A class is its pools' own: a class of the name, or a class's group ("Class.group"),
+        // replaces the pool table's entry of that name, even when the class has no such list
+        // (the pool is then empty). The joined pools add theirs after the union.
         const RukObject* source = &ability_pools.child(name);
-        bool group = false;
-        for (const RukObject& c : classes.children)
-            if (name.size() > c.name.size() + 1 && name.compare(0, c.name.size(), c.name) == 0 && name[c.name.size()] == '.') {
-                source = &c.child("ability_groups").child(std::string_view(name).substr(c.name.size() + 1));
-                group = true;
-            }
         for (const RukObject& c : classes.children) {
-            if (group || source->exists()) break;
-            if (c.name == name) source = &c.child("ability_pool");
+            if (c.name == name)
+                source = &c.child("ability_pool");
+            else if (name.size() > c.name.size() + 1 && name.compare(0, c.name.size(), c.name) == 0 &&
+                     name[c.name.size()] == '.')
+                source = &c.child("ability_groups").child(std::string_view(name).substr(c.name.size() + 1));
         }
         pool.add_all(*source);
     }
@@ -409,7 +405,7 @@ RukObject CatContent::build_passive_pool(const std::string& name, const ClassLis
     } else {
         const RukObject* source = &passive_pools.child(name);
         for (const RukObject& c : classes.children)
-            if (!source->exists() && c.name == name) source = &c.child("passive_pool");
+            if (c.name == name) source = &c.child("passive_pool");
         pool.add_all(*source);
     }
     return std::move(pool.out);

@@ -40,7 +40,8 @@ constexpr std::string_view kPoolRarities[] = {"common", "uncommon", "rare", "ver
 }  // namespace
 
 void ItemPools::build(const std::vector<std::pair<std::string, const RukObject*>>& files, const RukObject& items,
-                      const std::function<bool(const std::string&)>& unlocked, ContentErrors& errors) {
+                      const std::function<bool(const std::string&)>& unlocked, ContentErrors& errors,
+                      const std::set<std::string, std::less<>>& alias_names) {
     pools_.clear();
     std::vector<std::pair<const RukObject*, ContentSource>> plain;
     for (const auto& [path, root] : files) {
@@ -52,14 +53,15 @@ void ItemPools::build(const std::vector<std::pair<std::string, const RukObject*>
     }
     // A plain pool's entries may name pools of later files, so they are checked once all are built.
     // Without an item table (a tool's own pools) there is nothing to check the names against.
+    // The entry stays either way: dropping it here would lose an alias set after this build for
+    // the rest of the session.
     if (!items.is_container()) return;
     for (const auto& [definition, source] : plain) {
-        std::vector<ItemPoolEntry>& entries = pools_[definition->name].entries;
         for (const RukObject& e : *definition) {
             const std::string entry = pool_entry_form(e).name;
-            if (items.contains(entry) || HasItemPool(entry)) continue;
-            errors.add(source, definition->name + "." + entry, "no item or item pool named \"" + entry + "\"; left out of the pool");
-            std::erase_if(entries, [&entry](const ItemPoolEntry& x) { return x.name == entry; });
+            if (items.contains(entry) || HasItemPool(entry) || alias_names.contains(entry)) continue;
+            errors.add(source, definition->name + "." + entry,
+                       "no item, item pool or map alias named \"" + entry + "\"; a roll landing on it gives that name");
         }
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +48,11 @@ public:
     // Builds every pool from the roots of the item pool files (in load order), keeping the items
     // `unlocked` accepts (every item when it is empty). Autorarity items go to the pool of their
     // "rarity" in `items`; one without a rarity is left out with a message naming its file.
+    // A plain entry naming no item, pool or one of `alias_names` (the aliases the maps can set)
+    // is said, but stays: which aliases stand is only known when a chapter's map is set up.
     void build(const std::vector<std::pair<std::string, const RukObject*>>& files, const RukObject& items,
-               const std::function<bool(const std::string&)>& unlocked, ContentErrors& errors);
+               const std::function<bool(const std::string&)>& unlocked, ContentErrors& errors,
+               const std::set<std::string, std::less<>>& alias_names = {});
     // Adds one definition (a top-level child of a pool file) to its pool or pools.
     void BuildItemPool(const RukObject& definition, const RukObject& items,
                        const std::function<bool(const std::string&)>& unlocked, const ContentSource& source,

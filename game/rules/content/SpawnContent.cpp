@@ -2,6 +2,7 @@
 #include "game/rules/content/SpawnContent.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/RunningContent.h"
@@ -104,7 +105,10 @@ std::shared_ptr<SpawnContent> SpawnContent::load(const RukObject& items, Content
         const RukObject& root = load_content_ruk(path, errors);
         if (root.exists()) pool_files.emplace_back(path, &root);
     }
-    c->item_pools.build(pool_files, items, nullptr, errors);
+    std::set<std::string, std::less<>> alias_names;
+    for (const auto& [map, definition] : c->maps)
+        for (const auto& [alias, pool] : map_item_pool_aliases(definition)) alias_names.insert(alias);
+    c->item_pools.build(pool_files, items, nullptr, errors, alias_names);
     for (const auto& [path, root] : pool_files) c->item_pool_files.emplace_back(path, *root);
     return c;
 }

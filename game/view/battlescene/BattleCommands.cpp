@@ -44,6 +44,7 @@
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
 #include "game/view/effects/ScreenEffects.h"
 #include "game/view/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
@@ -142,6 +143,12 @@ void set_or_toggle(bool& flag, const std::vector<std::string>& args) {
     flag = !flag;
 }
 
+// Both flag commands leave the battle's overlay of marks following the interface flag. A battle
+// that skips its presentation keeps the overlay off whatever the flag says.
+void overlay_follows_noui(TacticsTest& b) {
+    if (auto* overlay = b.FindSceneComponent<battleui::ImmediateModeGameUI>()) overlay->disabled = b.noui || b.fast_mode;
+}
+
 // [count] name: the count when the first word is wholly a number (then the name follows).
 bool count_and_name(const std::vector<std::string>& args, int64_t& count, std::string& name) {
     count = 1;
@@ -170,10 +177,19 @@ void spawn(TacticsTest& battle, DebugConsole& console, const std::vector<std::st
         return;
     }
     std::string spawned = name;
+    bool elite = false;
+    // Buffs named after "elite" become the elite's list (a boss keeps its own and gains them, in
+    // their boss form); a boss buff counts wherever it is named.
+    std::vector<std::string> buffs;
     for (const std::string& word : args) {
         const std::string low = lower(word);
         if (low == "champion") spawned += "_Champion";
-        if (low == "elite") spawned += "_Elite";
+        if (low == "elite") {
+            spawned += "_Elite";
+            elite = true;
+        }
+        if ((elite && content.elite_buffs.child(word).exists()) || content.boss_elite_buffs.child(word).exists())
+            buffs.push_back(word);
     }
     Scene* scene = battle.owning_scene();
     auto* control = battle.FindSceneComponent<TurnControl>();
@@ -182,6 +198,14 @@ void spawn(TacticsTest& battle, DebugConsole& console, const std::vector<std::st
         Character* c = battle_services(*battle.director).create_character(scene->create_entity(), spawned, false, false);
         // A full battle takes no more: a count of a billion made an entity for each refusal.
         if (c == nullptr) break;
+        if (elite) {
+            if (c->kind != CharacterKind::boss) {
+                c->elite_buffs = buffs;
+            } else {
+                for (const std::string& buff : buffs)
+                    c->elite_buffs.push_back(content.boss_elite_buffs.child(buff).exists() ? "Boss" + buff : buff);
+            }
+        }
         if (control) control->AddCharacter(c, TurnControl::SpawnIn::initiative, nullptr);
     }
     if (made < count)
@@ -716,10 +740,14 @@ void register_battle_commands(TacticsTest& battle) {
         for (Character* c : scene_characters(b))
             if (passives::Passive* p = live_passive(*c, class_id::DebugBrainTakeover)) p->Remove();
     }));
-    console->register_command(&battle, "noui", 0,
-                              with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.noui, args); }));
-    console->register_command(&battle, "nohud", 0,
-                              with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.nohud, args); }));
+    console->register_command(&battle, "noui", 0, with_battle([](TacticsTest& b, const Args& args) {
+        set_or_toggle(b.noui, args);
+        overlay_follows_noui(b);
+    }));
+    console->register_command(&battle, "nohud", 0, with_battle([](TacticsTest& b, const Args& args) {
+        set_or_toggle(b.nohud, args);
+        overlay_follows_noui(b);
+    }));
     console->register_command(&battle, "equip", 1, printing(equip));
     console->register_command(&battle, "swagout", 0, with_battle(swagout));
     console->register_command(&battle, "mutate", 1, printing(mutate));

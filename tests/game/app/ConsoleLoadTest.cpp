@@ -1,6 +1,6 @@
-// A battle the console's "load" opens in the running game is played as the one it replaced: it
-// comes with its combat menu, turn order and status panel, and the player's end of turn takes it
-// into its second round.
+// The battle's console commands in the running game. A battle the console's "load" opens is
+// played as the one it replaced: it comes with its combat menu, turn order and status panel, and
+// the player's end of turn takes it into its second round. "noui" takes the marks off the board.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -21,6 +21,7 @@
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
 #include "tests/game/app/ScriptedPlayer.h"
 #include "tests/game/app/ProgramRun.h"
 
@@ -119,7 +120,73 @@ struct LoadingPlayer {
     }
 };
 
+// Types "noui true" once the cursor under the acting fighter shows, looks at the board's marks a
+// while later, then types "noui false" and waits for the cursor to come back.
+struct OverlayHider {
+    std::deque<PlatformEvent> queued;
+    std::string report;
+    int stage = 0;
+    int64_t since = 0;
+    bool done = false;
+    bool closed = false;
+    std::map<std::string, std::string> seen;
+
+    static bool cursor_drawn(const ImmediateModeGameUI& overlay) {
+        for (const auto& [id, m] : overlay.marks)
+            if (m.clip == "TargetCursor" && m.renderer.get() != nullptr) return true;
+        return false;
+    }
+
+    void on_pass(QuilApplication& app) {
+        Scene* s = app.director.GetLiveScene("Battle");
+        auto* overlay = s ? static_cast<ImmediateModeGameUI*>(s->first_of_type(ImmediateModeGameUI::kTypeId)) : nullptr;
+        DebugConsole* console = LoadingPlayer::console_of(app.director);
+        if (app.fixed_steps > kStepLimit) finish();
+        if (done || overlay == nullptr || console == nullptr) return;
+        if (stage == 0 && cursor_drawn(*overlay)) {
+            seen["shown"] = "yes";
+            console->execute("noui true");
+            since = app.fixed_steps;
+            stage = 1;
+        } else if (stage == 1 && app.fixed_steps - since >= 30) {
+            seen["hidden_marks"] = std::to_string(overlay->marks.size());
+            console->execute("noui false");
+            stage = 2;
+        } else if (stage == 2 && cursor_drawn(*overlay)) {
+            seen["back"] = "yes";
+            finish();
+        }
+    }
+
+    void finish() {
+        if (done) return;
+        done = true;
+        std::ofstream out(report);
+        for (const auto& [name, value] : seen) out << name << ": " << value << "\n";
+    }
+};
+
 class ConsoleLoad : public ProgramRun {};
+
+TEST_F(ConsoleLoad, NouiTakesTheMarksOffTheBoardAndNouiFalseBringsThemBack) {
+    const std::string report = root + "/console_noui.txt";
+    EXPECT_EXIT(
+        {
+            static OverlayHider player;
+            player.report = report;
+            run_program(demo_folder(), xdg,
+                        {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias",
+                         "0", "-testscene", "battle", "-testlevel", "alley"},
+                        1 << 30, [](QuilApplication& app) {
+                            feed_scripted_player(app, player, [](QuilApplication&) { return player.done && !std::exchange(player.closed, true); });
+                        });
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["shown"], "yes") << "no cursor under the acting fighter before the command";
+    EXPECT_EQ(found["hidden_marks"], "0") << "marks stayed on the board under noui";
+    EXPECT_EQ(found["back"], "yes") << "the cursor did not come back after noui false";
+}
 
 TEST_F(ConsoleLoad, ABattleTheConsoleLoadsIsPlayedThroughItsInterfacePastItsFirstRound) {
     const char* source_dir = std::getenv("QUILL_SOURCE_DIR");

@@ -34,6 +34,7 @@
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/TacticsTest.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
 #include "game/view/effects/ScreenEffects.h"
 #include "game/view/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
@@ -52,13 +53,13 @@ namespace fs = std::filesystem;
 
 // The battle scene's alley with a console in the shared scene.
 struct ConsoleBattle {
-    explicit ConsoleBattle(bool headless = false, bool autoplay = false) {
+    explicit ConsoleBattle(bool headless = false, bool autoplay = false, bool fast = false) {
         options.prepare = [this, headless](Director& d) {
             d.context.headless = headless;
             console = d.shared_scene->AddComponent<DebugConsole>(d.shared_scene->create_entity());
         };
-        options.build_scene = [autoplay](Scene& scene, const std::string& level) {
-            scene.AddComponent<TacticsTest>(scene.create_entity(), level, autoplay, false, false);
+        options.build_scene = [autoplay, fast](Scene& scene, const std::string& level) {
+            scene.AddComponent<TacticsTest>(scene.create_entity(), level, autoplay, fast, false);
         };
         b = std::make_unique<DemoBattle>(options);
     }
@@ -549,6 +550,27 @@ TEST(BattleCommands, SpawnTileDrawsCellsOverTheWholeBoard) {
     EXPECT_GT(past_ten, 8) << "columns 10 and 11 are drawn too";
 }
 
+// Both flag commands leave the board's overlay of marks hidden exactly while the interface flag is
+// set; a battle that skips its presentation keeps its overlay hidden whatever the flag says.
+TEST(BattleCommands, TheOverlayOfMarksHidesWithTheInterfaceFlag) {
+    for (const bool fast : {false, true}) {
+        ConsoleBattle t(false, false, fast);
+        Scene* scene = t.b->director->GetLiveScene("Battle");
+        ASSERT_NE(scene, nullptr);
+        auto* overlay =
+            static_cast<battleui::ImmediateModeGameUI*>(scene->first_of_type(battleui::ImmediateModeGameUI::kTypeId));
+        ASSERT_NE(overlay, nullptr);
+        const std::pair<const char*, bool> lines[] = {
+            {"noui true", true}, {"nohud false", true}, {"noui", false}, {"nohud true", false},
+            {"noui", true},      {"noui maybe", true},  {"noui a b", false}, {"noui false", false},
+        };
+        for (const auto& [line, hidden] : lines) {
+            t.console->execute(line);
+            EXPECT_EQ(overlay->disabled, hidden || fast) << line << (fast ? " (fast)" : "");
+        }
+    }
+}
+
 TEST(BattleCommands, FlagsAndKillingCommands) {
     ConsoleBattle t;
     TacticsTest* b = t.battle();
@@ -586,6 +608,36 @@ TEST(BattleCommands, FlagsAndKillingCommands) {
     for (const std::string& line : t.console->output)
         said_full = said_full || (line.starts_with("Spawned ") && line.find(" of 100000 Pigeon: the battle holds as many characters as it takes") != std::string::npos);
     EXPECT_TRUE(said_full);
+}
+
+// "spawn" takes the buffs named after "elite" for the elite it makes, and a boss buff wherever it
+// is named; a boss gains them in their boss form beside its own. Checked once the fighter has
+// started, when an elite rolls the buffs it was not given.
+TEST(BattleCommands, SpawnGivesAnEliteTheBuffsItNames) {
+    ConsoleBattle t;
+    ASSERT_TRUE(t.until_a_cats_turn());
+    struct Case {
+        const char* line;
+        std::vector<std::string> buffs;
+    };
+    const Case cases[] = {
+        {"spawn Pigeon elite Tough Fierce", {"Tough", "Fierce"}},
+        {"spawn Pigeon Tough elite Fierce", {"Fierce"}},
+        {"spawn Pigeon elite Royal Nonsense", {"Royal"}},
+        {"spawn RatKing elite Tough Royal", {"Tough", "BossRoyal"}},
+        {"spawn Pigeon Royal", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Character*> before = t.b->characters();
+        t.console->execute(c.line);
+        Character* made = nullptr;
+        for (Character* x : t.b->characters())
+            if (std::find(before.begin(), before.end(), x) == before.end()) made = x;
+        ASSERT_NE(made, nullptr) << c.line;
+        t.b->step(3);
+        ASSERT_TRUE(made->started) << c.line;
+        EXPECT_EQ(made->elite_buffs, c.buffs) << c.line;
+    }
 }
 
 // "weather" adds a weather of the table even when the battle has it; a name the table lacks is

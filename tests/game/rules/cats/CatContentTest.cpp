@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -108,23 +109,36 @@ TEST(CatContentPools, JoinedPoolsFollowTheRunningGamesUnlockedClasses) {
     EXPECT_EQ(pool_names(content.GetAbilityPool("AnyUnlocked")), (std::vector<std::string>{"Swat", "Slash"}));
 }
 
-// A class's group ("Class.group") is the class's own: it replaces an entry of the pool table
-// under the same dotted name, and a class without the group makes the pool empty; a name of no
-// class keeps the table's entry.
-TEST(CatContentPools, AClassGroupWinsOverThePoolTablesEntryOfTheSameName) {
+// A class is its pools' own: a class named like the pool, or a class's group ("Class.group"),
+// replaces the pool table's entry of that name, and a class without the group makes the pool
+// empty; a name of no class keeps the table's entry. The joined pools add the class of their own
+// name after the union, not the table's entry.
+TEST(CatContentPools, AClassOrItsGroupWinsOverThePoolTablesEntryOfTheSameName) {
     CatContent content;
     content.classes = RukObject::load_from_text(
-        "Fighter { ability_pool [Slash] ability_groups { brawl [Punch Kick] } } Mage { ability_pool [Zap] }");
+        "Fighter { ability_pool [Slash] passive_pool [Tough] ability_groups { brawl [Punch Kick] } } "
+        "Mage { ability_pool [Zap] } Jester { ability_pool [Juggle] passive_pool [Silly] }");
     content.ability_pools = RukObject::load_from_text(
-        "Fighter.brawl [TablePunch] Mage.storm [TableStorm] Nobody.group [Kept] Fighter [TableSlash]");
-    const std::pair<const char*, std::vector<std::string>> cases[] = {
-        {"Fighter.brawl", {"Punch", "Kick"}},
-        {"Mage.storm", {}},
-        {"Nobody.group", {"Kept"}},
-        {"Fighter", {"TableSlash"}},
-        {"Mage", {"Zap"}},
+        "Fighter.brawl [TablePunch] Mage.storm [TableStorm] Nobody.group [Kept] Fighter [TableSlash] "
+        "Jester [TableJuggle]");
+    content.passive_pools = RukObject::load_from_text("Fighter [TableTough] Mage [TableWise] disorders [Twitch]");
+    enum Kind { kAbility, kPassive };
+    const std::tuple<Kind, const char*, std::vector<std::string>> cases[] = {
+        {kAbility, "Fighter.brawl", {"Punch", "Kick"}},
+        {kAbility, "Mage.storm", {}},
+        {kAbility, "Nobody.group", {"Kept"}},
+        {kAbility, "Fighter", {"Slash"}},
+        {kAbility, "Mage", {"Zap"}},
+        {kAbility, "Jester", {"Slash", "Zap", "Juggle", "Juggle"}},
+        {kPassive, "Fighter", {"Tough"}},
+        // The class has no passive pool of its own, and it still replaces the table's entry.
+        {kPassive, "Mage", {}},
+        {kPassive, "disorders", {"Twitch"}},
     };
-    for (const auto& [name, want] : cases) EXPECT_EQ(pool_names(content.GetAbilityPool(name)), want) << name;
+    for (const auto& [kind, name, want] : cases) {
+        const RukObject& pool = kind == kAbility ? content.GetAbilityPool(name) : content.GetPassivePool(name);
+        EXPECT_EQ(pool_names(pool), want) << (kind == kAbility ? "ability " : "passive ") << name;
+    }
 }
 
 // The names follow the language: the demo's German lists once German is chosen, the English

@@ -70,32 +70,44 @@ TEST(ItemPools, AutorarityPoolsSortByRarityAndAnUnratedItemIsSaid) {
         << b.errors.messages()[0];
 }
 
-// Every entry of a plain pool names an item or a pool (of any file, loaded before or after it);
-// one that names neither is said, naming its file and key, and left out so that no roll hands
-// out an item that does not exist.
-TEST(ItemPools, APlainPoolEntryNamingNoItemOrPoolIsSaidAndLeftOut) {
+// Every entry of a plain pool should name an item, a pool (of any file, loaded before or after it)
+// or an alias a map can set; one that names none of them is said, naming its file and key. It
+// stays in the pool all the same, so a roll landing on it gives the name itself.
+TEST(ItemPools, APlainPoolEntryNamingNoItemPoolOrAliasIsSaidAndKept) {
     Built b;
     const RukObject items = RukObject::load_from_text("Bell { rarity common } Crown { rarity rare }");
-    const RukObject first = RukObject::load_from_text("Shop [Bell Ghost later]\nWeighed { Crown 2 Phantom 1 Shop 1 }\n");
+    const RukObject first = RukObject::load_from_text(
+        "Shop [Bell Ghost later current_chapter_rare]\nWeighed { Crown 2 Phantom 1 Shop 1 }\n");
     const RukObject second = RukObject::load_from_text("later [Crown]\n");
     b.pools.build({{"data/item_pools/pools.ruk", &first}, {"mods/lava/data/item_pools/more.ruk", &second}}, items, nullptr,
-                  b.errors);
-    EXPECT_EQ(entries_of(b.pools.GetItemPool("Shop")), (Entries{{"Bell", 1}, {"later", 1}}));
-    EXPECT_EQ(entries_of(b.pools.GetItemPool("Weighed")), (Entries{{"Crown", 2}, {"Shop", 1}}));
+                  b.errors, {"current_chapter_rare"});
+    EXPECT_EQ(entries_of(b.pools.GetItemPool("Shop")),
+              (Entries{{"Bell", 1}, {"Ghost", 1}, {"later", 1}, {"current_chapter_rare", 1}}));
+    EXPECT_EQ(entries_of(b.pools.GetItemPool("Weighed")), (Entries{{"Crown", 2}, {"Phantom", 1}, {"Shop", 1}}));
     ASSERT_EQ(b.errors.messages().size(), 2u);
-    EXPECT_EQ(b.errors.messages()[0].rfind("data/item_pools/pools.ruk: key \"Shop.Ghost\": no item or item pool named \"Ghost\"", 0), 0u)
+    EXPECT_EQ(b.errors.messages()[0].rfind(
+                  "data/item_pools/pools.ruk: key \"Shop.Ghost\": no item, item pool or map alias named \"Ghost\"", 0),
+              0u)
         << b.errors.messages()[0];
-    EXPECT_EQ(b.errors.messages()[1].rfind("data/item_pools/pools.ruk: key \"Weighed.Phantom\": no item or item pool named "
-                                           "\"Phantom\"",
+    EXPECT_EQ(b.errors.messages()[1].rfind("data/item_pools/pools.ruk: key \"Weighed.Phantom\": no item, item pool or map "
+                                           "alias named \"Phantom\"",
                                            0),
               0u)
         << b.errors.messages()[1];
     Random r;
     random_seed(r, 5);
-    for (int i = 0; i < 50; ++i) {
-        const std::string rolled = b.pools.RollItem("Weighed", 0, items, r);
-        EXPECT_TRUE(rolled == "Bell" || rolled == "Crown") << rolled;
-    }
+    std::map<std::string, int> rolled;
+    for (int i = 0; i < 400; ++i) ++rolled[b.pools.RollItem("Weighed", 0, items, r)];
+    EXPECT_GT(rolled["Phantom"], 0);
+    EXPECT_GT(rolled["Crown"], 0);
+    EXPECT_GT(rolled["Ghost"], 0);
+    // The alias is not set, so its entry is a name like any other; set, it rolls into its target.
+    EXPECT_GT(rolled["current_chapter_rare"], 0);
+    b.pools.SetItemPoolAlias("current_chapter_rare", "later");
+    rolled.clear();
+    for (int i = 0; i < 400; ++i) ++rolled[b.pools.RollItem("Shop", 0, items, r)];
+    EXPECT_EQ(rolled.count("current_chapter_rare"), 0u);
+    EXPECT_GT(rolled["Crown"], 0);
 }
 
 TEST(ItemPools, RollsFollowPoolsAliasesAndValuePools) {

@@ -34,19 +34,20 @@ protected:
               "Stick { kind weapon rarity common }\nGoldCrown { kind head rarity rare }\n"
               "Pebble { kind trinket rarity common }\n");
         write("data/item_pools/pools.ruk",
-              "combat_reward_easy [Stick GoldCrown]\nconsumables [Pebble]\nchapter_two_loot [Pebble]\n");
+              "combat_reward_easy [Stick GoldCrown]\nconsumables [Pebble]\nchapter_two_loot [Pebble]\n"
+              "chapter_mix [current_chapter_rare]\nchapter_three_rare [Pebble]\n");
         write("data/classes/classes.ruk",
               "Colorless { ability_pool [Swipe] }\nFighter { ability_pool [Bash Meteor] }\n"
               "Mage { ability_pool [Fireball] }\n");
         write("data/maps/alley.ruk", "enemy_pools { small [Rat] }\n");
         write("data/maps/chapter2.ruk", "item_pools { combat_reward_easy chapter_two_loot }\n");
+        write("data/maps/chapter3.ruk", "item_pools { chapter_item_pool chapter_three }\n");
         write("data/combat_reward_table.ruk",
               "acts { 1 { chapters { 1 { normal { coins [1 1] food [1 1] item_chance 100% consumable_chance 0 } } } } }");
         use_root(root_.string());
         set_saves_user_folder(engine.context, saves_folder.folder());
         engine.seed_random(11);
-        content::ContentErrors errors;
-        engine.context.use_content(content::load_game_content(errors));
+        engine.context.use_content(content::load_game_content(load_errors));
     }
     void TearDown() override {
         engine.destroy_all();
@@ -73,6 +74,7 @@ protected:
 
     test::TempUserFolder saves_folder;
     Director engine;
+    content::ContentErrors load_errors;
 };
 
 // A fight's reward item is drawn by the run's troll engine, which remembers it among the run's
@@ -136,6 +138,23 @@ TEST_F(CampaignPools, AChaptersMapLeadsItsRewardPoolsToItsOwnUntilAnotherCampaig
     d = open("steamcampaign01.sav");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(reward_items(*d), (std::map<std::string, int>{{"Stick", 200}}));
+}
+
+// The pools are built before any chapter's map is set; an entry naming the alias a chapter map
+// sets later still rolls into that chapter's pool, and the load does not call it unknown.
+TEST_F(CampaignPools, AnEntryNamingAChapterAliasRollsIntoThePoolAMapSetsAfterTheBuild) {
+    for (const std::string& message : load_errors.messages())
+        EXPECT_EQ(message.find("current_chapter_rare"), std::string::npos) << message;
+    QuilDirector* d = open("steamcampaign01.sav");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(reward_items(*d), (std::map<std::string, int>{{"Stick", 200}}));
+    {
+        auto work = engine.use_streams();
+        EXPECT_EQ(cats::cat_content().RollItem("chapter_mix"), "current_chapter_rare");
+    }
+    content::set_current_map(engine.context, "chapter3.ruk");
+    auto work = engine.use_streams();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(cats::cat_content().RollItem("chapter_mix"), "Pebble");
 }
 
 TEST_F(CampaignPools, ACatGivenItsClassLearnsOnlyUnlockedAbilitiesAndTheJoinedPoolKeepsToUnlockedClasses) {
