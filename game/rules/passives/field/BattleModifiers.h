@@ -99,7 +99,7 @@ public:
     Vec3D particle_wind{0, 0, 0};
 };
 // The heat dries everyone out: heals that carry no water are cut by its stacks (never below
-// none), unless water already reaches the character.
+// none), and a won battle gives back no health, unless water already reaches the character.
 class HeatWave : public DeriveComponentWithBoilerplate<HeatWave, GlobalModifier, class_id::HeatWave> {
 public:
     QUILL_WEATHER_MEMBERS
@@ -107,6 +107,7 @@ public:
     ElementList get_elements() override { return ElementList(Element::heat); }
     StatusIconInfo get_aura_icon_info(Character* in_aura) override;
     void CharacterInAuraReceivedDamage(Character* target, DamageInstance& damage, bool speculative) override;
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
     // Water reaches the character: the heat spares it.
     static bool spared(Character& c);
 };
