@@ -25,6 +25,7 @@
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/content/Tilesets.h"
+#include "game/rules/passives/field/BattleModifiers.h"
 #include "game/rules/passives/field/GlobalModifier.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/statuses/StatusApply.h"
@@ -700,6 +701,65 @@ TEST(BattleScene, EveryWeatherAndSkyStormFallsWithTheDemosOwnParticles) {
             EXPECT_NE(system->definition.projection_matrix[8], 0.0f) << c.emitter;
         }
     }
+}
+
+// The wind's particles blow the way the rules' wind blows: the calm turns the emitter along it and
+// pushes the particles with the wind's strength, a round's gust pushes ten times as hard, and the
+// push stops with the wind.
+TEST(BattleScene, TheWindsParticlesBlowAlongTheWindAndStillWhenItGoes) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    DemoBattle b(drawn_scene_options(shell));
+    auto* core = static_cast<ParticleCore*>(b.scene->first_of_type(ParticleCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    const RukObject entry = RukObject::load_from_text("Windy 4");
+    auto* windy = static_cast<passives::Windy*>(passives::attach_global_passive("Windy", b.grid, entry.child("Windy")));
+    ASSERT_NE(windy, nullptr);
+    b.step(3);
+    ParticleEmitter* emitter = nullptr;
+    if (ComponentTypeList* list = b.scene->type_list(ParticleEmitter::kTypeId))
+        for (Component* c : *list)
+            if (c->is_live() && static_cast<ParticleEmitter*>(c)->name == "WindFull") emitter = static_cast<ParticleEmitter*>(c);
+    ASSERT_NE(emitter, nullptr);
+    const iVec2D calm = windy->wind;
+    EXPECT_DOUBLE_EQ(emitter->direction.x, calm.x);
+    EXPECT_DOUBLE_EQ(emitter->direction.y, 0.0);
+    EXPECT_DOUBLE_EQ(emitter->direction.z, calm.y);
+    ASSERT_TRUE(core->global_forces.contains("Wind"));
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").x, 4.0 * calm.x);
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").y, 0.0);
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").z, 4.0 * calm.y);
+    // How fast the live streaks move along the wind, on average.
+    const auto along_the_wind = [&] {
+        double sum = 0.0;
+        int n = 0;
+        for (const ComponentHandle& h : emitter->systems)
+            if (auto* system = h.get_as<ParticleSystem>())
+                for (uint32_t i = 0; i < system->slot_count(); ++i)
+                    if (const Particle& p = system->slots()[i]; p.live() && p.lifetime >= 0.0f) {
+                        sum += p.vx * calm.x + p.vz * calm.y;
+                        ++n;
+                    }
+        return n ? sum / n : 0.0;
+    };
+    b.step(60);
+    // Streaks leave at 4 to 6 cells a second along the emitter's way.
+    const double calm_speed = along_the_wind();
+    EXPECT_GT(calm_speed, 3.0) << "the streaks blow along the wind";
+    {
+        auto streams = b.director->use_streams();
+        windy->EndRound();
+    }
+    b.step(2);
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").x, 40.0 * calm.x) << "the gust";
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").z, 40.0 * calm.y) << "the gust";
+    // Half a second of a push of 40 adds up to 20 cells a second to a streak that lives through it.
+    b.step(30);
+    EXPECT_GT(along_the_wind(), calm_speed + 5.0) << "the gust drives the streaks on";
+    windy->Remove();
+    b.step(2);
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").x, 0.0);
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").z, 0.0);
 }
 
 // The particles of a character's statuses and of a burning or molten cell rise where the character

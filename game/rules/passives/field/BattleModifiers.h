@@ -95,7 +95,8 @@ public:
     void OnRoundEndQueued() override;
     iVec2D wind{1, 0};
     double gust_time = 0.0;
-    // The push the particles of the battle feel (the view's particle wind).
+    // The push the particles of the battle feel (the view hands it to its particle "Wind"); still
+    // once the wind is removed.
     Vec3D particle_wind{0, 0, 0};
 };
 // The heat dries everyone out: heals that carry no water are cut by its stacks (never below
