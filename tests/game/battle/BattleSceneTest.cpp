@@ -24,12 +24,14 @@
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/passives/field/BattleModifiers.h"
 #include "game/rules/passives/field/GlobalModifier.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battlefield/CombatShaders.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battlefield/Critters.h"
@@ -760,6 +762,60 @@ TEST(BattleScene, TheWindsParticlesBlowAlongTheWindAndStillWhenItGoes) {
     b.step(2);
     EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").x, 0.0);
     EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").z, 0.0);
+}
+
+// A judgement beam at a round's end darkens the screen but for the characters on its cell, draws
+// with the shadows' dissolving material, and holds the battle's turn while it lives.
+TEST(BattleScene, AJudgementBeamDarkensAllButItsCellAndDissolvesIntoTheShadows) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    CombatEffectPresentation view;
+    Options options = drawn_scene_options(shell);
+    options.prepare = [&](Director& d) {
+        d.context.shell = &shell;
+        d.set_presentation(&view);
+    };
+    DemoBattle b(options);
+    b.step(2);
+    characters::Character* struck = nullptr;
+    characters::Character* other = nullptr;
+    for (characters::Character* c : b.characters())
+        if (!c->dead && c->grid_object && b.grid->in_bounds(c->grid_object->cell) && !other) (struck ? other : struck) = c;
+    ASSERT_NE(struck, nullptr);
+    ASSERT_NE(other, nullptr);
+    // No character look is installed here: a plain picture stands in for each.
+    for (characters::Character* c : {struck, other})
+        if (!c->renderer) c->renderer = b.scene->AddComponent<RendererIso>(c->entity, std::string("DirtTile"));
+    ASSERT_NE(struck->renderer, nullptr);
+    ASSERT_NE(other->renderer, nullptr);
+    ASSERT_FALSE(other->grid_object->cell == struck->grid_object->cell);
+    const RukObject entry = RukObject::load_from_text("JudgementDay 1");
+    auto* judgement =
+        static_cast<passives::JudgementDay*>(passives::attach_global_passive("JudgementDay", b.grid, entry.child("JudgementDay")));
+    ASSERT_NE(judgement, nullptr);
+    judgement->marked = {struck->grid_object->cell};
+    {
+        auto streams = b.director->use_streams();
+        judgement->EndRound();
+    }
+    ComponentListRef<SpellParticle> spells = b.grid->GetSceneComponents<SpellParticle>();
+    SpellParticle* hit = nullptr;
+    for (uint32_t k = 0; k < spells.size(); ++k)
+        if (spells[k] && spells[k]->is_live() && spells[k]->clip == "HyperBeam") hit = spells[k];
+    ASSERT_NE(hit, nullptr);
+    const PooledHandle<SpellParticle> beam(hit);
+    EXPECT_FALSE(hit->lets_turn_proceed()) << "the turn waits for the beam";
+    ScreenDarkener* darkener = b.grid->FindSceneComponent<ScreenDarkener>();
+    ASSERT_NE(darkener, nullptr) << "the beam darkens the screen";
+    EXPECT_TRUE(darkener->is_excluded(struck->renderer)) << "the struck stay bright";
+    EXPECT_FALSE(darkener->is_excluded(other->renderer));
+    b.step(2);
+    ASSERT_TRUE(beam.valid());
+    RendererIso* art = beam.get()->GetComponent<RendererIso>();
+    ASSERT_NE(art, nullptr);
+    ASSERT_NE(art->material, nullptr);
+    EXPECT_EQ(art->material, shell.material("shadow_occluded_spelldissolve", "shadow_occluded_spelldissolve.shader"));
+    EXPECT_GT(darkener->intensity, 0.0);
 }
 
 // The particles of a character's statuses and of a burning or molten cell rise where the character
