@@ -14,6 +14,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/passives/field/BattleModifiers.h"
@@ -46,6 +47,7 @@ ParticleEmitter* make_emitter(Scene& scene, const passives::WeatherLook& look) {
     if (emitter == nullptr) return nullptr;
     emitter->scale = {w, 1.0, d};
     emitter->rate_multiplier = look.rate;
+    emitter->direction = look.direction;
     // A battle that opens under the weather shows it already falling.
     if (look.prewarmed) emitter->prewarm(5.0, 30);
     return emitter;
@@ -111,6 +113,22 @@ int32_t keep_god_rays(Scene& scene) {
     return made;
 }
 
+// The particles' "Wind" is the push the rules keep for a wind that blows. A removed wind is no
+// longer among the live modifiers, so with none left a push set before is stilled here rather
+// than blowing on for the rest of the battle.
+void keep_particle_wind(Scene& scene, const std::vector<passives::GlobalModifier*>& live) {
+    auto* core = static_cast<ParticleCore*>(scene.first_of_type(ParticleCore::kTypeId));
+    if (core == nullptr) return;
+    const passives::Windy* blowing = nullptr;
+    for (passives::GlobalModifier* m : live)
+        if (m->has_type(passives::Windy::kTypeId) && !m->removed) blowing = static_cast<passives::Windy*>(m);
+    if (blowing) {
+        core->global_forces["Wind"] = blowing->particle_wind;
+    } else if (auto kept = core->global_forces.find("Wind"); kept != core->global_forces.end()) {
+        kept->second = {0, 0, 0};
+    }
+}
+
 }  // namespace
 
 int32_t keep_weather_looks(Scene& scene) {
@@ -144,7 +162,9 @@ int32_t keep_weather_looks(Scene& scene) {
             ++made;
         }
         emitter->rate_multiplier = look->rate;
+        emitter->direction = look->direction;
     }
+    keep_particle_wind(scene, list);
     dim_the_ambient_light(scene);
     return made + keep_god_rays(scene);
 }

@@ -1,6 +1,7 @@
 // The weathers' looks over the board: each battle-wide modifier that keeps a look in the rules
 // (rain, fog, a storm's dust, one named particle effect) gets its particle emitter here, over the
-// whole board, at the rate the rules ask; when the look goes, so does the emitter.
+// whole board, at the rate and in the direction the rules ask; when the look goes, so does the
+// emitter. The particles' "Wind" follows the wind the rules keep, and is stilled when it goes.
 #pragma once
 
 #include <cstdint>

@@ -24,11 +24,14 @@
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/content/Tilesets.h"
+#include "game/rules/passives/field/BattleModifiers.h"
 #include "game/rules/passives/field/GlobalModifier.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battlefield/CombatShaders.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battlefield/Critters.h"
@@ -700,6 +703,119 @@ TEST(BattleScene, EveryWeatherAndSkyStormFallsWithTheDemosOwnParticles) {
             EXPECT_NE(system->definition.projection_matrix[8], 0.0f) << c.emitter;
         }
     }
+}
+
+// The wind's particles blow the way the rules' wind blows: the calm turns the emitter along it and
+// pushes the particles with the wind's strength, a round's gust pushes ten times as hard, and the
+// push stops with the wind.
+TEST(BattleScene, TheWindsParticlesBlowAlongTheWindAndStillWhenItGoes) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    DemoBattle b(drawn_scene_options(shell));
+    auto* core = static_cast<ParticleCore*>(b.scene->first_of_type(ParticleCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    const RukObject entry = RukObject::load_from_text("Windy 4");
+    auto* windy = static_cast<passives::Windy*>(passives::attach_global_passive("Windy", b.grid, entry.child("Windy")));
+    ASSERT_NE(windy, nullptr);
+    b.step(3);
+    ParticleEmitter* emitter = nullptr;
+    if (ComponentTypeList* list = b.scene->type_list(ParticleEmitter::kTypeId))
+        for (Component* c : *list)
+            if (c->is_live() && static_cast<ParticleEmitter*>(c)->name == "WindFull") emitter = static_cast<ParticleEmitter*>(c);
+    ASSERT_NE(emitter, nullptr);
+    const iVec2D calm = windy->wind;
+    EXPECT_DOUBLE_EQ(emitter->direction.x, calm.x);
+    EXPECT_DOUBLE_EQ(emitter->direction.y, 0.0);
+    EXPECT_DOUBLE_EQ(emitter->direction.z, calm.y);
+    ASSERT_TRUE(core->global_forces.contains("Wind"));
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").x, 4.0 * calm.x);
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").y, 0.0);
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").z, 4.0 * calm.y);
+    // How fast the live streaks move along the wind, on average.
+    const auto along_the_wind = [&] {
+        double sum = 0.0;
+        int n = 0;
+        for (const ComponentHandle& h : emitter->systems)
+            if (auto* system = h.get_as<ParticleSystem>())
+                for (uint32_t i = 0; i < system->slot_count(); ++i)
+                    if (const Particle& p = system->slots()[i]; p.live() && p.lifetime >= 0.0f) {
+                        sum += p.vx * calm.x + p.vz * calm.y;
+                        ++n;
+                    }
+        return n ? sum / n : 0.0;
+    };
+    b.step(60);
+    // Streaks leave at 4 to 6 cells a second along the emitter's way.
+    const double calm_speed = along_the_wind();
+    EXPECT_GT(calm_speed, 3.0) << "the streaks blow along the wind";
+    {
+        auto streams = b.director->use_streams();
+        windy->EndRound();
+    }
+    b.step(2);
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").x, 40.0 * calm.x) << "the gust";
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").z, 40.0 * calm.y) << "the gust";
+    // Half a second of a push of 40 adds up to 20 cells a second to a streak that lives through it.
+    b.step(30);
+    EXPECT_GT(along_the_wind(), calm_speed + 5.0) << "the gust drives the streaks on";
+    windy->Remove();
+    b.step(2);
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").x, 0.0);
+    EXPECT_DOUBLE_EQ(core->global_forces.at("Wind").z, 0.0);
+}
+
+// A judgement beam at a round's end darkens the screen but for the characters on its cell, draws
+// with the shadows' dissolving material, and holds the battle's turn while it lives.
+TEST(BattleScene, AJudgementBeamDarkensAllButItsCellAndDissolvesIntoTheShadows) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    CombatEffectPresentation view;
+    Options options = drawn_scene_options(shell);
+    options.prepare = [&](Director& d) {
+        d.context.shell = &shell;
+        d.set_presentation(&view);
+    };
+    DemoBattle b(options);
+    b.step(2);
+    characters::Character* struck = nullptr;
+    characters::Character* other = nullptr;
+    for (characters::Character* c : b.characters())
+        if (!c->dead && c->grid_object && b.grid->in_bounds(c->grid_object->cell) && !other) (struck ? other : struck) = c;
+    ASSERT_NE(struck, nullptr);
+    ASSERT_NE(other, nullptr);
+    // No character look is installed here: a plain picture stands in for each.
+    for (characters::Character* c : {struck, other})
+        if (!c->renderer) c->renderer = b.scene->AddComponent<RendererIso>(c->entity, std::string("DirtTile"));
+    ASSERT_NE(struck->renderer, nullptr);
+    ASSERT_NE(other->renderer, nullptr);
+    ASSERT_FALSE(other->grid_object->cell == struck->grid_object->cell);
+    const RukObject entry = RukObject::load_from_text("JudgementDay 1");
+    auto* judgement =
+        static_cast<passives::JudgementDay*>(passives::attach_global_passive("JudgementDay", b.grid, entry.child("JudgementDay")));
+    ASSERT_NE(judgement, nullptr);
+    judgement->marked = {struck->grid_object->cell};
+    {
+        auto streams = b.director->use_streams();
+        judgement->EndRound();
+    }
+    ComponentListRef<SpellParticle> spells = b.grid->GetSceneComponents<SpellParticle>();
+    SpellParticle* hit = nullptr;
+    for (uint32_t k = 0; k < spells.size(); ++k)
+        if (spells[k] && spells[k]->is_live() && spells[k]->clip == "HyperBeam") hit = spells[k];
+    ASSERT_NE(hit, nullptr);
+    const PooledHandle<SpellParticle> beam(hit);
+    EXPECT_FALSE(hit->lets_turn_proceed()) << "the turn waits for the beam";
+    ScreenDarkener* darkener = b.grid->FindSceneComponent<ScreenDarkener>();
+    ASSERT_NE(darkener, nullptr) << "the beam darkens the screen";
+    EXPECT_TRUE(darkener->is_excluded(struck->renderer)) << "the struck stay bright";
+    EXPECT_FALSE(darkener->is_excluded(other->renderer));
+    b.step(2);
+    ASSERT_TRUE(beam.valid());
+    RendererIso* art = beam.get()->GetComponent<RendererIso>();
+    ASSERT_NE(art, nullptr);
+    ASSERT_NE(art->material, nullptr);
+    EXPECT_EQ(art->material, shell.material("shadow_occluded_spelldissolve", "shadow_occluded_spelldissolve.shader"));
+    EXPECT_GT(darkener->intensity, 0.0);
 }
 
 // The particles of a character's statuses and of a burning or molten cell rise where the character

@@ -95,11 +95,12 @@ public:
     void OnRoundEndQueued() override;
     iVec2D wind{1, 0};
     double gust_time = 0.0;
-    // The push the particles of the battle feel (the view's particle wind).
+    // The push the particles of the battle feel (the view hands it to its particle "Wind"); still
+    // once the wind is removed.
     Vec3D particle_wind{0, 0, 0};
 };
 // The heat dries everyone out: heals that carry no water are cut by its stacks (never below
-// none), unless water already reaches the character.
+// none), and a won battle gives back no health, unless water already reaches the character.
 class HeatWave : public DeriveComponentWithBoilerplate<HeatWave, GlobalModifier, class_id::HeatWave> {
 public:
     QUILL_WEATHER_MEMBERS
@@ -107,6 +108,7 @@ public:
     ElementList get_elements() override { return ElementList(Element::heat); }
     StatusIconInfo get_aura_icon_info(Character* in_aura) override;
     void CharacterInAuraReceivedDamage(Character* target, DamageInstance& damage, bool speculative) override;
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
     // Water reaches the character: the heat spares it.
     static bool spared(Character& c);
 };

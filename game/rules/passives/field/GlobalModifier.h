@@ -8,17 +8,19 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+#include "util/geometry/Vec.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic::passives {
 
 // What a weather (or another battle-wide modifier) shows over the whole board: a particle effect
-// by name, how strongly it emits, and whether it was run ahead for a few seconds so that a battle
-// opens with it already falling. The rules keep it; the battle's view draws it and keeps what it
+// by name, how strongly and which way it emits (none: its definition's own way), and whether it
+// was run ahead for a few seconds so that a battle opens with it already falling. The rules keep it; the battle's view draws it and keeps what it
 // drew in `drawn`, which the rules only take away with the look.
 struct WeatherLook {
     std::string clip;
     double rate = 1.0;
+    Vec3D direction{0, 0, 0};
     bool prewarmed = false;
     bool shown = false;
     PooledHandle<Component> drawn;
@@ -27,6 +29,7 @@ struct WeatherLook {
     void clear() {
         clip.clear();
         rate = 1.0;
+        direction = {0, 0, 0};
         prewarmed = false;
         shown = false;
         if (Component* c = drawn.get()) c->destroy_entity();

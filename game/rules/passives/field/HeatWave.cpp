@@ -1,4 +1,5 @@
-// The heat wave: hits on those in it burn them unless they drank or carry water (BattleModifiers.h).
+// The heat wave: it dries out heals, and the healing of a won battle, for those in it unless they
+// drank or carry water (BattleModifiers.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -41,6 +42,10 @@ void HeatWave::CharacterInAuraReceivedDamage(Character* target, DamageInstance& 
     if (!target || spared(*target) || damage.amount >= 0 || damage.elements.has(Element::water)) return;
     // A heal is cut, never turned into a blow.
     damage.amount = std::min(0, damage.amount + stacks);
+}
+
+void HeatWave::CharacterInAuraModifyDerivedStats(Character* c) {
+    if (c && !spared(*c)) c->victory_heal = 0;
 }
 
 }  // namespace brennic::passives

@@ -23,15 +23,27 @@ namespace brennic::passives {
 namespace {
 
 // A beam on a cell whose hit lands the damage there; cells off the board draw and hit nothing.
-SpellParticle* beam(GlobalModifier& m, const char* clip, DamageInstance damage, double delay) {
+// Null when no beam is left: the scene is going, or its hit landed as it was made.
+SpellParticle* beam(GlobalModifier& m, const char* clip, DamageInstance damage, double delay, const RukObject& params) {
     TacticsGrid* grid = m.grid();
-    if (!grid) return nullptr;
+    Scene* scene = m.owning_scene();
+    if (!grid || !scene || scene->shutting_down) return nullptr;
     PooledHandle<TacticsGrid> held(grid);
-    return SpawnSpellParticle(m.owning_scene(), clip, damage.target_cell, iVec2D{0, 0},
-                              [held, damage](int64_t) mutable {
-                                  if (TacticsGrid* g = held.get()) g->damage_tile(damage, damage.target_cell);
-                              },
-                              delay);
+    const iVec2D cell = damage.target_cell;
+    PooledHandle<SpellParticle> made(scene->AddComponent<SpellParticle>(
+        scene->create_entity(), std::string(clip), -1, cell, delay, params, [held, damage](int64_t) mutable {
+            if (TacticsGrid* g = held.get()) g->damage_tile(damage, damage.target_cell);
+        }));
+    SpellParticle* p = made.get();
+    return p && !p->destroyed ? p : nullptr;
+}
+
+// The judgement beam darkens the screen but for the characters it strikes, and dissolves into
+// the shadows.
+const RukObject& judgement_beam_params() {
+    static const RukObject params = RukObject::load_from_text(
+        "darken_screen true darken_screen_exclude_characters_on_tile true particle_mat shadow_occluded_spelldissolve");
+    return params;
 }
 
 }  // namespace
@@ -63,7 +75,7 @@ void JudgementDay::OnRoundEndQueued() {
         strike.id = damage_id;
         strike.target_cell = cell;
         strike.AddElement(Element::holy);
-        if (SpellParticle* p = beam(*this, "HyperBeam", strike, 0.0))
+        if (SpellParticle* p = beam(*this, "HyperBeam", strike, 0.0, judgement_beam_params()))
             p->mirror_x = static_cast<int64_t>(random_next(thread_visual_random)) > 0 ? 1.0 : -1.0;
     }
     marked.clear();
@@ -112,7 +124,7 @@ void SolarFlare::OnRoundEndQueued() {
         strike.type = damage_type::spell;
         strike.id = damage_id;
         strike.target_cell = c;
-        beam(*this, "Holybeam", strike, (std::abs(c.x - target.x) + std::abs(c.y - target.y)) * 0.25);
+        beam(*this, "Holybeam", strike, (std::abs(c.x - target.x) + std::abs(c.y - target.y)) * 0.25, RukObject::shared_null);
     }
     target = kNoCell;
 }

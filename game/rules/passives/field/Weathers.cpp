@@ -181,6 +181,8 @@ void Windy::late_update() {
     const double s = static_cast<double>(stacks);
     if (emitter.shown) emitter.rate = std::sqrt(std::max(0.0, s));
     particle_wind = Vec3D{wind.x * s, 0.0, wind.y * s};
+    // The calm blows the particles out along the wind; the gust only strengthens the push.
+    emitter.direction = Vec3D{static_cast<double>(wind.x), 0.0, static_cast<double>(wind.y)};
 }
 
 void Windy::OnRoundEndQueued() {

@@ -163,6 +163,9 @@ void bring_in(Character* made, iVec2D cell, const DamageInstance& d, Character* 
 void take_side_of(Character* made, const Character* from) {
     if (!from) return;
     made->faction = made->native_faction = made->base_faction = from->faction;
+    // As elite as its maker; a level of 0 is kept as -1, so that it rolls no buffs of its own
+    // when it starts.
+    made->elite_buff_count = from->elite_buff_count == 0 ? -1 : from->elite_buff_count;
     made->elite_buffs = from->elite_buffs;
 }
 

@@ -811,6 +811,37 @@ TEST(Weathers, AHeatWaveCutsDryHealsButNeverTurnsThemIntoBlows) {
     }
 }
 
+// A won battle gives no health back to a cat the heat dried out; one that drank, or stands in the
+// rain, regains its constitution's share as ever.
+TEST(Weathers, AHeatWaveLeavesTheDryUnhealedByAWonBattle) {
+    struct Row {
+        bool drank, rain, healed;
+    };
+    const Row rows[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.drank ? "drank" : "dry") + (row.rain ? " in the rain" : ""));
+        ModifierBattle t(10, 10, 11, false);
+        Character* fighter = t.add("Cat", 1, {3, 3});
+        cats::CatData record;
+        fighter->cat = &record;
+        fighter->drank_water = row.drank;
+        ASSERT_NE(t.attach("HeatWave", "x 5"), nullptr);
+        if (row.rain) { ASSERT_NE(t.attach("Rain", "x 1"), nullptr); }
+        auto streams = t.director->use_streams();
+        fighter->recompute_stats(nullptr, true);
+        ASSERT_GT(fighter->max_health, 2);
+        fighter->health = 1;
+        fighter->ApplyVictoryHealing(false);
+        if (row.healed) {
+            EXPECT_GT(record.carried_state.health, 1);
+            EXPECT_EQ(record.carried_state.health, std::min(1 + fighter->con_bonus_count, fighter->max_health));
+        } else {
+            EXPECT_EQ(record.carried_state.health, 1);
+        }
+        fighter->cat = nullptr;
+    }
+}
+
 // A fire storm beside a rock storm turns into its burning twin at the next frame, and from then on
 // the rock storm's round-end hit carries a burn.
 TEST(SkyStrikes, AFireStormJoinsARockStormAndMakesItBurn) {

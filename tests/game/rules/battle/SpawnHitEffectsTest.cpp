@@ -306,6 +306,44 @@ TEST(SpawnHitEffects, AReplacedTargetGivesWayToWhatTheStatusNames) {
     }
 }
 
+// What takes the target's place is as elite as the hitter: its elite level (none kept as -1, so
+// that it rolls no buffs of its own when it starts) and a copy of its buffs.
+TEST(SpawnHitEffects, AReplacementIsAsEliteAsItsHitter) {
+    struct Row {
+        const char* status;
+        const char* data;
+        int32_t hitter_level;
+        int32_t level_made, level_started;
+    };
+    const Row rows[] = {
+        {"WaggleClone", "{ 1x1_object Teapot }", 2, 2, 2},
+        {"WaggleClone", "{ 1x1_object Teapot }", 0, -1, 0},
+        {"PopAndSpawn", "{ object Teapot }", 3, 3, 3},
+        {"PopAndSpawn", "{ object Teapot }", 0, -1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.status) + " from elite level " + std::to_string(row.hitter_level));
+        AbilityBattle b;
+        Character* attacker = b.add_character("Cat", {2, 5}, 1);
+        attacker->elite_buff_count = row.hitter_level;
+        if (row.hitter_level > 0) attacker->elite_buffs = {"Tough", "Quick"};
+        Character* target = b.add_character("Golem", {5, 5}, 2);
+        const RukObject data = RukObject::load_from_text(std::string("x ") + row.data).child("x");
+        DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, nullptr, 0);
+        {
+            auto streams = b.director->use_streams();
+            apply_status(row.status, target, 1, &data, attacker, &d, false, false);
+        }
+        const std::vector<Character*> made = spawned_named(b, "Teapot");
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0]->elite_buff_count, row.level_made);
+        EXPECT_EQ(made[0]->elite_buffs, attacker->elite_buffs);
+        FixedStepper(*b.director).step(2);
+        EXPECT_EQ(made[0]->elite_buff_count, row.level_started) << "once it has started";
+        EXPECT_EQ(made[0]->elite_buffs, attacker->elite_buffs);
+    }
+}
+
 }  // namespace
 }  // namespace ability_test
 

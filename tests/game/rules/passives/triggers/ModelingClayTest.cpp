@@ -3,15 +3,21 @@
 // ability had; other abilities leave it alone, and a pool with nothing else to offer keeps it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Equipment.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
 
 namespace clay_test {
 
@@ -45,6 +51,7 @@ struct ClayBattle {
         pool_file = RukObject::load_from_text("combat_reward_hard " + hard_rewards);
         brennic::content::ContentErrors errors;
         spawn->item_pools.build({{"data/item_pools/pools.ruk", &pool_file}}, content->items, {}, errors);
+        spawn->item_pool_files = {{"data/item_pools/pools.ruk", pool_file}};
         brennic::content::set_spawn_content(spawn);
         cat.abilities.basic_move = "Walk";
         cat.abilities.basic_attack = "Hit";
@@ -103,6 +110,46 @@ TEST(ModelingClay, OtherAbilitiesAndAPoolWithNothingElseLeaveTheItemAsItIs) {
         t.b.cast(t.c, zap, t.foe->position());
         EXPECT_EQ(t.cat.equipment[Equipment::kWeapon].name, "Clay") << "every roll was turned down";
         EXPECT_NE(t.item_ability("Zap"), nullptr);
+    }
+}
+
+// The reshaping rolls a weapon as the run's troll engine rolls one: up to its hundred draws until
+// one comes, so a pool of one weapon in thirty items almost always gives the weapon (a hat that
+// has an ability would do for the clay otherwise). In a campaign the run remembers the item; a
+// battle outside one draws the same way.
+TEST(ModelingClay, TheWeaponIsRolledAsTheRunsTrollEngineRollsOne) {
+    for (const bool in_campaign : {false, true}) {
+        SCOPED_TRACE(in_campaign ? "in a campaign" : "out of a campaign");
+        constexpr int kUses = 40;
+        int hats = 0;
+        bool remembered = true;
+        for (int use = 0; use < kUses; ++use) {
+            ClayBattle t("{ Knife 1 Hat 29 }");
+            brennic::test::TempUserFolder folder;
+            brennic::director::QuilDirector* campaign = nullptr;
+            if (in_campaign) {
+                brennic::director::set_saves_user_folder(t.b.director->context, folder.folder());
+                Scene* shared = t.b.director->shared_scene;
+                campaign = shared->AddComponent<brennic::director::QuilDirector>(
+                    shared->create_entity(), std::string(brennic::director::QuilDirector::kPlaceholderSave));
+                ASSERT_NE(campaign, nullptr);
+                ASSERT_NE(campaign->troll_engine, nullptr);
+            }
+            Ability* zap = t.item_ability("Zap");
+            ASSERT_NE(zap, nullptr);
+            brennic::test::SeededRandom seeded(100 + use);
+            t.b.cast(t.c, zap, t.foe->position());
+            const std::string& now = t.cat.equipment[Equipment::kWeapon].name;
+            ASSERT_TRUE(now == "Knife" || now == "Hat") << now;
+            hats += now == "Hat" ? 1 : 0;
+            if (campaign) {
+                const std::vector<std::string>& rolled = campaign->troll_engine->rolled_items;
+                remembered = remembered && std::find(rolled.begin(), rolled.end(), now) != rolled.end();
+            }
+        }
+        // A hundred draws miss the knife 3 % of the time; twenty draws would miss it half the time.
+        EXPECT_LT(hats, kUses / 8);
+        EXPECT_TRUE(remembered) << "the run remembers what the clay became";
     }
 }
 
