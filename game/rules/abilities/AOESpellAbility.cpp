@@ -102,7 +102,8 @@ void AOESpellAbility::OnTrigger() {
     // the cast is to be repeated at once and its art says the repeat need not wait.
     if (queue && !(cast_again_pending && def("graphics").child("allow_no_wait_repeat").get_bool_or(false)))
         queue->QueueWaitForEffects();
-    queue_callback(owner, [this] { on_complete(); });
+    // Never cancelled, as every cast's completion: a caster that dies of its own spell still ends it.
+    queue_cast_complete(*this);
 }
 
 void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {

@@ -1034,6 +1034,23 @@ TEST(AbilityPlacement, ADetachedAbilityParksItsPassivesAndComesBackWithTheTurnsI
     EXPECT_EQ(plain->slot_code, 0);
 }
 
+// A cast that is interrupted (a freeze, a swallow, a charm takes the caster) still completes:
+// its completion step survives the cancelled animations, whatever kind of cast it is.
+TEST(AreaSpells, AnInterruptedCastStillCompletes) {
+    for (const char* kind : {"AOESpellAbility", "MeleeAttackAbility"}) {
+        AbilityBattle b(std::string("Doom { class ") + kind +
+                        " damage_instance { damage 1 } target { min_range 1 max_range 1 min_aoe 0 max_aoe 0 } }");
+        Character* caster = b.add_character("C", {1, 1}, 1);
+        b.add_character("V", {2, 1}, 2);
+        Ability* doom = b.give(caster, "Doom");
+        caster->DoAction(TurnAction::use_ability(doom, {2, 1}, {1, 0}, caster));
+        ASSERT_TRUE(doom->casting) << kind;
+        caster->InterruptActions();
+        for (int i = 0; i < 600 && caster->combat_animation_queue->IsBusy(); ++i) FixedStepper(*b.director).step(1);
+        EXPECT_TRUE(doom->cast_done) << kind;
+    }
+}
+
 // An area spell that shoots: the hit lands where the projectile does, after its flight, and the
 // cast completes only then; the caster pays its self damage as it lets go. A spell with a
 // pseudo-projectile sends a particle to the target instead, which lands (headless) at once.
