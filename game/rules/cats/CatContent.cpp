@@ -381,15 +381,17 @@ RukObject CatContent::build_ability_pool(const std::string& name, const ClassLis
         for (const std::string& c : unlocked(name != "JesterMinusColorless")) pool.add_all(classes.child(c).child("ability_pool"));
     if (name != "JesterMinusColorless") {
         // A class is its pools' own: a class of the name, or a class's group ("Class.group"),
-        // replaces the pool table's entry of that name, even when the class has no such list
-        // (the pool is then empty). The joined pools add theirs after the union.
+        // replaces the pool table's entry of that name; a class group the class lacks is empty.
+        // A class that keeps no list of its own leaves the table's entry, rather than a class
+        // that learns nothing. The joined pools add theirs after the union.
         const RukObject* source = &ability_pools.child(name);
         for (const RukObject& c : classes.children) {
-            if (c.name == name)
-                source = &c.child("ability_pool");
-            else if (name.size() > c.name.size() + 1 && name.compare(0, c.name.size(), c.name) == 0 &&
-                     name[c.name.size()] == '.')
+            if (c.name == name) {
+                if (c.child("ability_pool").exists()) source = &c.child("ability_pool");
+            } else if (name.size() > c.name.size() + 1 && name.compare(0, c.name.size(), c.name) == 0 &&
+                       name[c.name.size()] == '.') {
                 source = &c.child("ability_groups").child(std::string_view(name).substr(c.name.size() + 1));
+            }
         }
         pool.add_all(*source);
     }
@@ -405,7 +407,7 @@ RukObject CatContent::build_passive_pool(const std::string& name, const ClassLis
     } else {
         const RukObject* source = &passive_pools.child(name);
         for (const RukObject& c : classes.children)
-            if (c.name == name) source = &c.child("passive_pool");
+            if (c.name == name && c.child("passive_pool").exists()) source = &c.child("passive_pool");
         pool.add_all(*source);
     }
     return std::move(pool.out);

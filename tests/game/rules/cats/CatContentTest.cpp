@@ -111,7 +111,7 @@ TEST(CatContentPools, JoinedPoolsFollowTheRunningGamesUnlockedClasses) {
 
 // A class is its pools' own: a class named like the pool, or a class's group ("Class.group"),
 // replaces the pool table's entry of that name, and a class without the group makes the pool
-// empty; a name of no class keeps the table's entry. The joined pools add the class of their own
+// empty; a name of no class, or a class that keeps no list of that kind, keeps the table's entry. The joined pools add the class of their own
 // name after the union, not the table's entry.
 TEST(CatContentPools, AClassOrItsGroupWinsOverThePoolTablesEntryOfTheSameName) {
     CatContent content;
@@ -131,8 +131,8 @@ TEST(CatContentPools, AClassOrItsGroupWinsOverThePoolTablesEntryOfTheSameName) {
         {kAbility, "Mage", {"Zap"}},
         {kAbility, "Jester", {"Slash", "Zap", "Juggle", "Juggle"}},
         {kPassive, "Fighter", {"Tough"}},
-        // The class has no passive pool of its own, and it still replaces the table's entry.
-        {kPassive, "Mage", {}},
+        // The class keeps no passive pool of its own: the table's entry stands.
+        {kPassive, "Mage", {"TableWise"}},
         {kPassive, "disorders", {"Twitch"}},
     };
     for (const auto& [kind, name, want] : cases) {

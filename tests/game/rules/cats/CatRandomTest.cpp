@@ -229,15 +229,16 @@ TEST(ClassSetUp, TheKitGivesAStartingSpellPassiveInnateItemAndBonusItemsOnAnAdve
     EXPECT_EQ(fighter.equipment[2].name, "FighterCollar");
 }
 
-// The starting spell and passive come from the pool table's entry named like the class when there
-// is one, else from the class's own lists.
-TEST(ClassSetUp, TheKitDrawsFromThePoolTablesEntryOfTheClassBeforeTheClasssOwnList) {
+// The starting spell and passive come from the class's own lists when it keeps them, else from the
+// pool table's entry named like the class.
+TEST(ClassSetUp, TheKitDrawsFromTheClasssOwnListElseThePoolTablesEntryOfTheClass) {
     test::InstalledContent content(test::demo_content());
     content->classes.insert("Monk", ruk("Monk { move_pool [DefaultMove] attack_pool [BasicZap] }").child("Monk"));
     content->ability_pools.insert("Monk", ruk("p [Zap Mend]").child("p"));
     content->passive_pools.insert("Monk", ruk("p [Scholar]").child("p"));
     content->passive_pools.insert("Mage", ruk("p [SkillShare]").child("p"));
     content->clear_pool_caches();
+    std::set<std::string> mage_passives;
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         test::SeededRandom s(seed);
         CatData monk;
@@ -246,9 +247,11 @@ TEST(ClassSetUp, TheKitDrawsFromThePoolTablesEntryOfTheClassBeforeTheClasssOwnLi
         EXPECT_EQ(monk.abilities.passive_slots[0].name, "Scholar");
         CatData mage;
         mage.set_class("Mage", true);
-        EXPECT_EQ(mage.abilities.passive_slots[0].name, "SkillShare") << "the table's entry, not the class's list";
+        mage_passives.insert(mage.abilities.passive_slots[0].name);
         EXPECT_TRUE(mage.abilities.spells[0] == "Fireball" || mage.abilities.spells[0] == "Frost") << "its starter abilities";
     }
+    // The Mage keeps a passive list of its own, which the table's one-passive entry does not replace.
+    EXPECT_GT(mage_passives.size(), 1u);
 }
 
 // The simplified starting passive (never one of the class's complicated passives) is drawn with
