@@ -107,9 +107,7 @@ Character* TransformCharacter(Character* from, std::string name, bool keep_turn,
 
     if (battlefield::TurnControl* control = from->FindSceneComponent<battlefield::TurnControl>()) {
         if (keep_turn)
-            control->AddCharacter(made, end_turn ? battlefield::TurnControl::SpawnIn::keep_turns_end_turn
-                                                 : battlefield::TurnControl::SpawnIn::keep_turns,
-                                  from);
+            control->TakeOverTurns(made, from, end_turn);
         else
             control->AddCharacter(made, battlefield::TurnControl::SpawnIn::initiative, nullptr);
     }

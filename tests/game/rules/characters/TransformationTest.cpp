@@ -247,6 +247,45 @@ TEST(Transformation, TheNewFormIsStartedAtOnceAndDoesNotSpringTheTrapItIsPutOn) 
     }
 }
 
+// A larva that hatches, at the turn begin the controller gives it, into a stone that takes no
+// turns of its own: the stone still takes over the larva's turn and its later entry of the round,
+// the larva (off the board) keeps none, and the battle goes on into the next round, where the
+// stone has no turn.
+TEST(Transformation, KeptTurnsPassEvenToANewFormThatTakesNoTurns) {
+    test::InstalledCharacters content(std::string(kForms) + " Stone { properties { takes_turns false } }");
+    TurnBegins services;
+    BoundBattle b;
+    battlefield::set_battle_services(*b.director, &services);
+    Character* c = b.cat("Larva", {4, 4}, 2);
+    b.cat("Other", {1, 1}, 1);
+    c->base_initiative = 50;
+    c->turn_order.round_end_bonus_turns = 1;
+    b.frame();
+    ASSERT_NE(b.apply("TransformInXTurns", c, 1, "{ turns 1 object Stone }"), nullptr);
+    b.frame();
+    b.control->start_delay = -1.0;
+    auto entries_of = [&b](const Character* who) {
+        int n = 0;
+        for (const battlefield::TurnEntry& e : b.control->turns) n += e.character.get() == who ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 100 && b.grid->character_at({4, 4}, battlefield::TacticsLayer::Characters) == c; ++i) b.frame();
+    Character* stone = b.grid->character_at({4, 4}, battlefield::TacticsLayer::Characters);
+    ASSERT_NE(stone, nullptr);
+    ASSERT_EQ(stone->name, "Stone");
+    EXPECT_EQ(entries_of(c), 0) << "the larva keeps no turn";
+    EXPECT_EQ(entries_of(stone), 2) << "its main turn and its turn at the round's end";
+    EXPECT_EQ(b.control->current_character, stone) << "the stone holds the running turn";
+    EXPECT_EQ(b.control->round, 1);
+    for (int i = 0; i < 600 && b.control->round < 2; ++i) b.frame();
+    EXPECT_EQ(b.control->round, 2) << "the battle went on";
+    for (int i = 0; i < 600 && b.control->round < 3; ++i) b.frame();
+    const std::vector<std::string> rounds = {"Larva started", "Stone started", "Other started", "Stone started",
+                                             "Other started"};
+    EXPECT_EQ(services.begun, rounds) << "two rounds, the stone only in the first";
+    battlefield::set_battle_services(*b.director, nullptr);
+}
+
 // A push under way goes on with the new character, which the knockback manager now carries.
 TEST(Transformation, APushUnderWayCarriesTheNewCharacter) {
     test::InstalledCharacters content(kForms);
