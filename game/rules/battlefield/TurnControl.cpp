@@ -406,26 +406,34 @@ Character* TurnControl::GetDecidingCharacter() const {
     return current_character;
 }
 
+void TurnControl::TakeOverTurns(Character* c, Character* replaced, bool end_turn) {
+    if (!c || !replaced) return;
+    for (TurnEntry& e : turns)
+        if (entry_of(e, replaced)) {
+            e.character = PooledHandle<Character>(c);
+            e.id = next_entry_id++;
+        }
+    if (replaced == current_character) {
+        BattleServices& services = battle_services(*director);
+        if (replaced->dead) {
+            end_running_turn();
+        } else {
+            current_character = c;
+            services.turn_taken_over(*replaced);
+            services.begin_turn(*c, position != turns.end() ? position->kind : TurnKind::Main);
+        }
+    }
+    if (end_turn) EndTurnOf(c);
+}
+
 void TurnControl::AddCharacter(Character* c, SpawnIn mode, Character* replaced) {
     if (!c || !c->acts()) return;
     TurnOrderBuilder builder(next_entry_id);
     if ((mode == SpawnIn::keep_turns || mode == SpawnIn::keep_turns_end_turn) && replaced) {
-        for (TurnEntry& e : turns)
-            if (entry_of(e, replaced)) {
-                e.character = PooledHandle<Character>(c);
-                e.id = next_entry_id++;
-            }
-        if (replaced == current_character) {
-            BattleServices& services = battle_services(*director);
-            if (replaced->dead) {
-                end_running_turn();
-            } else {
-                current_character = c;
-                services.turn_taken_over(*replaced);
-                services.begin_turn(*c, position != turns.end() ? position->kind : TurnKind::Main);
-                if (mode == SpawnIn::keep_turns_end_turn) EndTurnOf(c);
-            }
-        }
+        // Here the turn is ended at once only when c took it over.
+        const bool takes_running_turn = replaced == current_character && !replaced->dead;
+        TakeOverTurns(c, replaced, false);
+        if (takes_running_turn && mode == SpawnIn::keep_turns_end_turn) EndTurnOf(c);
         return;
     }
     if (mode == SpawnIn::keep_turns || mode == SpawnIn::keep_turns_end_turn) mode = SpawnIn::initiative;

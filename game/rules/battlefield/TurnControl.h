@@ -61,6 +61,11 @@ public:
     void ExecuteAction(TurnAction action);
     void EndTurnOf(Character* c);
     void AddCharacter(Character* c, SpawnIn mode, Character* replaced);
+    // c takes every entry of `replaced`, each with a fresh id, and the running turn when that is
+    // replaced's (a dead one's running turn just ends); with end_turn the turn of c, or of the one
+    // c controls, then ends. Whether c takes turns of its own is not asked: the entries of one
+    // that left the board must not stay its.
+    void TakeOverTurns(Character* c, Character* replaced, bool end_turn);
     // Null: every entry whose character is gone, placeholders included.
     void RemoveCharacter(Character* c);
     // The new entry's id (low 32 bits), or -1 when refused.

@@ -48,7 +48,6 @@ Character* SpawnInPlaceOf(TacticsObject* old_object, const std::string& name, Sc
         old_object->Move(cell, true, true);
         return nullptr;
     }
-    made->snap_to_cell_on_start = true;
     if (made->grid_object) made->grid_object->Move(cell, true, true);
     made->display_position = made->cell_display_position(cell);
     made->Face(facing, true, false);
@@ -69,6 +68,9 @@ Character* TransformCharacter(Character* from, std::string name, bool keep_turn,
 
     Character* made = SpawnInPlaceOf(old_object, name, scene, from->facing);
     if (!made) return nullptr;
+    // The new form takes the old one's place rather than arriving on it: the tiles and traps under
+    // it do not react as to a character that walked onto them.
+    made->snap_to_cell_on_start = false;
     made->recompute_stats(nullptr, true);
 
     if (keep_damage) {
@@ -96,15 +98,16 @@ Character* TransformCharacter(Character* from, std::string name, bool keep_turn,
                 familiars[static_cast<size_t>(from->familiar_index)].name = name;
         }
     }
-    carry_pickup_frame(*from, *made);
 
+    // Started at once, not in the scene's next pass: its spawn-in hooks come before the spawner
+    // hears of it, and before a turn it takes over begins.
+    if (made->entity) made->entity->start_components();
     spawner->OnSpawnCharacter(made, nullptr);
+    carry_pickup_frame(*from, *made);
 
     if (battlefield::TurnControl* control = from->FindSceneComponent<battlefield::TurnControl>()) {
         if (keep_turn)
-            control->AddCharacter(made, end_turn ? battlefield::TurnControl::SpawnIn::keep_turns_end_turn
-                                                 : battlefield::TurnControl::SpawnIn::keep_turns,
-                                  from);
+            control->TakeOverTurns(made, from, end_turn);
         else
             control->AddCharacter(made, battlefield::TurnControl::SpawnIn::initiative, nullptr);
     }

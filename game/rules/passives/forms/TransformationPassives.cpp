@@ -59,6 +59,9 @@ Character* spawn_successor(Passive& p) {
         made->native_faction = owner->native_faction;
         made->base_faction = owner->base_faction;
     }
+    // Started at once, not in the scene's next pass: it is on the board, with its spawn-in hooks
+    // run, before the spawner hears of it and before it is filed in the turn order.
+    if (made->entity) made->entity->start_components();
     owner->OnSpawnCharacter(made, nullptr);
     if (TurnControl* control = owner->FindSceneComponent<TurnControl>()) {
         const RukObject& first = p.data->child("first_turn");

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/Trap.h"
+#include "game/rules/battlefield/WaterKittenTrap.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/Transformation.h"
 #include "game/rules/passives/enemies/PartnerPassives.h"
@@ -98,12 +103,21 @@ TEST(Transformation, AKeptDamageRiseOfTheMaximumIsGainedAndAChampionStaysAChampi
     EXPECT_EQ(made->name, "Moth_Champion");
     EXPECT_EQ(made->elite_buff_count, 2) << "as elite as before";
     EXPECT_EQ(made->elite_buffs, (std::vector<std::string>{"Tough", "Quick"}));
-    // A plain one's level 0 is kept as -1, so the new form rolls no buffs of its own.
+    // A plain one's level 0 keeps the new form from rolling buffs of its own as it starts, even
+    // an elite by its data in a battle whose elites draw one.
+    auto elites = std::make_shared<characters::CharacterContent>();
+    elites->characters = RukObject::load_from_text(std::string(kForms) +
+                                                   " EliteMoth { properties { elite true can_be_champion false } }");
+    elites->elite_buffs = RukObject::load_from_text("Tough { }");
+    characters::set_character_content(elites);
     Character* plain = b.cat("Plain", {6, 6}, 2);
     b.frame();
-    Character* moth = TransformCharacter(plain, "Moth", false, false, false);
+    b.scene->AddComponent<battlefield::Level>(b.grid->entity);
+    Character* moth = TransformCharacter(plain, "EliteMoth", false, false, false);
     ASSERT_NE(moth, nullptr);
-    EXPECT_EQ(moth->elite_buff_count, -1);
+    ASSERT_TRUE(moth->is_elite);
+    EXPECT_EQ(moth->elite_buff_count, 0);
+    EXPECT_TRUE(moth->elite_buffs.empty());
 }
 
 // A familiar that turns stays the adventure's familiar, and its record names the new form, the
@@ -191,6 +205,85 @@ TEST(Transformation, KeptTurnsPassToTheNewCharacterAndEndTurnEndsTheOneRunning) 
         else
             EXPECT_EQ(b.control->current_character, moth) << "it holds the running turn";
     }
+}
+
+// What the turn controller asks the characters to begin, and whether each had started by then.
+struct TurnBegins : battlefield::BattleServices {
+    void begin_turn(Character& c, battlefield::TurnKind kind) override {
+        begun.push_back(c.name + (c.started ? " started" : " not started"));
+        BattleServices::begin_turn(c, kind);
+    }
+    std::vector<std::string> begun;
+};
+
+// The new form takes the old one's place rather than arriving on it: it has started when the
+// change returns (a turn it takes over begins with it started), and the trap under a character of
+// the player's side, which goes off at the end of a move onto it, stays unsprung.
+TEST(Transformation, TheNewFormIsStartedAtOnceAndDoesNotSpringTheTrapItIsPutOn) {
+    for (bool keep_turn : {false, true}) {
+        SCOPED_TRACE(keep_turn ? "keeping the running turn" : "a turn by initiative");
+        test::InstalledCharacters content(kForms);
+        TurnBegins services;
+        BoundBattle b;
+        battlefield::set_battle_services(*b.director, &services);
+        Character* c = b.cat("Larva", {4, 4}, 1);
+        b.frame();
+        TacticsTile* laid = battlefield::SpawnTileOrTrap("WaterKittenTrap", b.scene, {4, 4});
+        ASSERT_NE(laid, nullptr);
+        ASSERT_TRUE(laid->has_type(class_id::WaterKittenTrap));
+        auto* trap = static_cast<battlefield::WaterKittenTrap*>(laid);
+        b.frame();
+        ASSERT_FALSE(trap->triggered);
+        b.control->AddCharacter(c, battlefield::TurnControl::SpawnIn::end_of_round, nullptr);
+        if (keep_turn) b.control->current_character = c;
+        Character* moth = TransformCharacter(c, "Moth", keep_turn, false, false);
+        ASSERT_NE(moth, nullptr);
+        EXPECT_TRUE(moth->started) << "started before the change returned";
+        EXPECT_EQ(services.begun, keep_turn ? std::vector<std::string>{"Moth started"} : std::vector<std::string>{});
+        for (int i = 0; i < 5; ++i) b.frame();
+        EXPECT_FALSE(trap->triggered) << "the new form did not walk onto the trap";
+        EXPECT_TRUE(b.control->actions.empty()) << "no kitten called";
+        battlefield::set_battle_services(*b.director, nullptr);
+    }
+}
+
+// A larva that hatches, at the turn begin the controller gives it, into a stone that takes no
+// turns of its own: the stone still takes over the larva's turn and its later entry of the round,
+// the larva (off the board) keeps none, and the battle goes on into the next round, where the
+// stone has no turn.
+TEST(Transformation, KeptTurnsPassEvenToANewFormThatTakesNoTurns) {
+    test::InstalledCharacters content(std::string(kForms) + " Stone { properties { takes_turns false } }");
+    TurnBegins services;
+    BoundBattle b;
+    battlefield::set_battle_services(*b.director, &services);
+    Character* c = b.cat("Larva", {4, 4}, 2);
+    b.cat("Other", {1, 1}, 1);
+    c->base_initiative = 50;
+    c->turn_order.round_end_bonus_turns = 1;
+    b.frame();
+    ASSERT_NE(b.apply("TransformInXTurns", c, 1, "{ turns 1 object Stone }"), nullptr);
+    b.frame();
+    b.control->start_delay = -1.0;
+    auto entries_of = [&b](const Character* who) {
+        int n = 0;
+        for (const battlefield::TurnEntry& e : b.control->turns) n += e.character.get() == who ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 100 && b.grid->character_at({4, 4}, battlefield::TacticsLayer::Characters) == c; ++i) b.frame();
+    Character* stone = b.grid->character_at({4, 4}, battlefield::TacticsLayer::Characters);
+    ASSERT_NE(stone, nullptr);
+    ASSERT_EQ(stone->name, "Stone");
+    EXPECT_EQ(entries_of(c), 0) << "the larva keeps no turn";
+    EXPECT_EQ(entries_of(stone), 2) << "its main turn and its turn at the round's end";
+    EXPECT_EQ(b.control->current_character, stone) << "the stone holds the running turn";
+    EXPECT_EQ(b.control->round, 1);
+    for (int i = 0; i < 600 && b.control->round < 2; ++i) b.frame();
+    EXPECT_EQ(b.control->round, 2) << "the battle went on";
+    for (int i = 0; i < 600 && b.control->round < 3; ++i) b.frame();
+    const std::vector<std::string> rounds = {"Larva started", "Stone started", "Other started", "Stone started",
+                                             "Other started"};
+    EXPECT_EQ(services.begun, rounds) << "two rounds, the stone only in the first";
+    battlefield::set_battle_services(*b.director, nullptr);
 }
 
 // A push under way goes on with the new character, which the knockback manager now carries.

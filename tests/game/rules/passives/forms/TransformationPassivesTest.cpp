@@ -10,6 +10,8 @@
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/Trap.h"
+#include "game/rules/battlefield/WaterKittenTrap.h"
 #include "game/rules/passives/enemies/PartnerPassives.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PassiveMarks.h"
@@ -232,6 +234,34 @@ TEST(TransformOnDeath, TheSuccessorTakesTheCellAtThePopOrAtOnceWithTheKillingPus
         EXPECT_EQ(moths[0]->position(), (k.at_once ? iVec2D{6, 4} : iVec2D{4, 4})) << "pushed by the killing blow";
         EXPECT_FALSE(b.grid->in_bounds(c->position())) << "the old one left the board";
         EXPECT_EQ(lock->minion.get(), moths[0]) << "the others hear of the change";
+    }
+}
+
+// The successor is started as soon as it is made, at the pop or at the killing blow, not at the
+// scene's next step: it arrives on the cell there and then, so the trap under it, which goes off
+// when a character of the player's side ends a move on it, springs in the same moment.
+TEST(TransformOnDeath, TheSuccessorStartsAtOnceAndArrivesOnTheCell) {
+    for (const char* cls : {"TransformOnDeath", "TransformOnDeathImmediately"}) {
+        SCOPED_TRACE(cls);
+        test::InstalledCharacters content(kForms);
+        BoundBattle b;
+        Character* c = b.cat("Larva", {4, 4}, 1);
+        b.frame();
+        ASSERT_NE(b.attach(cls, c, "{ obj Moth }"), nullptr);
+        TacticsTile* laid = battlefield::SpawnTileOrTrap("WaterKittenTrap", b.scene, {4, 4});
+        ASSERT_NE(laid, nullptr);
+        ASSERT_TRUE(laid->has_type(class_id::WaterKittenTrap));
+        auto* trap = static_cast<battlefield::WaterKittenTrap*>(laid);
+        b.frame();
+        ASSERT_FALSE(trap->triggered);
+        b.hit(c, 100);
+        ASSERT_TRUE(c->dead);
+        if (!c->grid_object->removed) c->OnCorpsePop(true);
+        Character* moth = on_cell(b, {4, 4});
+        ASSERT_NE(moth, nullptr);
+        ASSERT_EQ(moth->name, "Moth");
+        EXPECT_TRUE(moth->started);
+        EXPECT_TRUE(trap->triggered) << "the successor arrived on the trap";
     }
 }
 
