@@ -61,7 +61,11 @@ public:
         return d_.open_error.empty() ? d_.save.GetUnlockedClasses(include_colorless) : std::vector<std::string>{};
     }
     bool HasGlobalTag(const std::string& tag) const override { return d_.HasGlobalTag(tag); }
-    std::vector<int64_t> couples() const override { return {}; }
+    std::vector<int64_t> couples() const override {
+        if (d_.progression == nullptr) return {};
+        const std::vector<uint64_t>& ids = d_.progression->stray_chance_cats;
+        return std::vector<int64_t>(ids.begin(), ids.end());
+    }
     bool house_boss_due() const override { return d_.progression && d_.progression->house_boss_due(); }
     void insert_into_backpack(items::Equipment item) override {
         if (d_.inventory) d_.inventory->items.insert_item(item, items::Inventory::kBackpack, -1);

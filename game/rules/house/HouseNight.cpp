@@ -399,8 +399,8 @@ void Night::breed(size_t first, size_t second) {
     if (p > 1.0 && chance(p - 1.0)) ++n;
     if (p1->gender == p2->gender && p1->gender != 2) {
         n = 0;
-        c_.same_gender_pairings.push_back(p1->id);
-        c_.same_gender_pairings.push_back(p2->id);
+        night_couples(c_).push_back(uint64_t(p1->id));
+        night_couples(c_).push_back(uint64_t(p2->id));
     }
     if (today() == 0) n = 1;
     if (n == 0) {
@@ -824,6 +824,10 @@ void set_night_property(NightContext& night, const std::string& key, int64_t val
         night.save->CacheIntProperty(key, value);
     else
         night.properties[key] = value;
+}
+
+std::vector<uint64_t>& night_couples(NightContext& night) {
+    return night.progression ? night.progression->stray_chance_cats : night.same_gender_pairings;
 }
 
 int32_t food_capacity(const HouseDay& day) {

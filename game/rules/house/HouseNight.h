@@ -39,8 +39,9 @@ struct NightContext {
     const HouseInventory* inventory = nullptr;
     // The setting "pg_interstitials": "on", "shuffle" or anything else for off.
     std::string pg_interstitials = "off";
-    // Cat ids of the same-gender pairs of the night; read and emptied by the strays.
-    std::vector<int64_t> same_gender_pairings;
+    // Stands in for the progression's couples list when there is no progression (headless
+    // simulations); reach the list through `night_couples`.
+    std::vector<uint64_t> same_gender_pairings;
     // The season events of the night, when there is no progression to queue them with.
     std::vector<std::string> season_events;
 };
@@ -51,6 +52,10 @@ inline bool cat_alive(const CatData* d) { return d && !d->carried_state.dead && 
 // A whole-number property of the campaign, from the save or the stand-in map.
 int64_t night_property(const NightContext& night, const std::string& key, int64_t fallback);
 void set_night_property(NightContext& night, const std::string& key, int64_t value);
+
+// The cat ids of the same-sex couples that mated: the campaign's progress keeps them, so that
+// they are saved with the night and the morning's strays can pair with them, which then empty it.
+std::vector<uint64_t>& night_couples(NightContext& night);
 
 // 100 plus the whole part of the rooms' "FoodStorage".
 int32_t food_capacity(const HouseDay& day);

@@ -96,7 +96,12 @@ std::vector<NightEvent> HouseSimulation::PassDay(DaysTally* tally) {
         }
     }
     const size_t with_kittens = day.cats.size();
+    // The strays pair with the night's couples through the game, as a campaign's do through its
+    // progress; the stand-in game has no progress, so it is told them.
+    const std::vector<uint64_t>& couples = night_couples(night);
+    game_->couple_ids.assign(couples.begin(), couples.end());
     generate_strays(day, night);
+    game_->couple_ids.clear();
     const int32_t strays = int32_t(day.cats.size() - with_kittens);
     TakeInOutdoorCats();
     food += setup_.food_per_day;

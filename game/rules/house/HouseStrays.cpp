@@ -36,8 +36,8 @@ void generate_strays(HouseDay& day, NightContext& night) {
     FurnitureEffects effects;
     for (size_t a = 0; a < day.areas.size(); ++a)
         if (day.areas[a].is_room()) effects.Merge(day.RoomEffects(int32_t(a), *night.current_day));
-    if (!night.same_gender_pairings.empty())
-        effects.Add("GayStrayChance", static_cast<double>(night.same_gender_pairings.size()));
+    std::vector<uint64_t>& couples = night_couples(night);
+    if (!couples.empty()) effects.Add("GayStrayChance", static_cast<double>(couples.size()));
     // The bonus of the last house boss beaten is spent on the first stray generation after it.
     if (night.progression && night.progression->last_house_boss_difficulty >= 0) {
         effects.Add("SpecialStrayChance", (night.progression->last_house_boss_difficulty + 1) * 0.01);
@@ -81,7 +81,7 @@ void generate_strays(HouseDay& day, NightContext& night) {
             c.facing = random_bool(r) ? 1 : -1;
         }
     }
-    night.same_gender_pairings.clear();
+    couples.clear();
     if (usable + count >= 4) set_night_property(night, "butch_box_unlocked", 1);
     set_night_property(night, "generated_mercy_strays_today", mercy ? 1 : 0);
     if (night.progression && !night.progression->furniture_unlocked && night.inventory)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/ComponentSystem/Director.h"
@@ -340,6 +341,77 @@ TEST_F(DayEndTest, TheCatsOfTheRoomsShapeTheMorningsStrays) {
             EXPECT_EQ(bool(stray->flags & cats::cat_flags::kNoBreeding), std::string(passive) == "Lucky");
         }
         EXPECT_EQ(strays, 1);
+        d->save.Close();
+    }
+}
+
+// A same-sex couple that mates in the night is answered in the morning: a stray that is not
+// neutral takes the couple's gender, every one is drawn to its own gender and learns a spell of
+// the couple's class. The couple is spent on those strays.
+TEST_F(DayEndTest, TheMorningsStraysPairWithTheNightsSameSexCouple) {
+    auto content = std::make_shared<cats::CatContent>();
+    // A sure partner chance in the couple's room, so that every stray that can pair does.
+    content->passive_definitions = test::ruk("Matchmaker { passives { FurnitureStats { GayStrayChance 1000000 } } }");
+    content->ability_pools = test::ruk("Mage [Zap Bolt Fire]");
+    test::InstalledContent installed(content);
+    const std::set<std::string> mage_spells = {"Zap", "Bolt", "Fire"};
+    for (int32_t couple_gender : {0, 1}) {
+        SCOPED_TRACE(couple_gender);
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(slot() + suffix);
+        Director engine;
+        QuilDirector* d = open(engine);
+        ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+        auto work = engine.use_streams();
+        HouseDay today, tomorrow;
+        ASSERT_TRUE(load_house_day(*d, today));
+        d->save.CacheIntProperty("game_began", 1);
+        d->save.CacheIntProperty("min_strays_tomorrow", 6);
+        d->current_day = 3;
+        d->house_inventory->house_food = 40;
+        const int32_t room = today.FindArea("Floor1_Small");
+        std::vector<int64_t> couple;
+        for (int i = 0; i < 2; ++i) {
+            cats::CatData* cat = d->cat_database->CreateCat(couple_gender);
+            cat->birth_day = -20;
+            cat->class_name = "Mage";
+            // Drawn only to its own gender and charming enough that the two mate whatever the draws.
+            cat->personality.sexuality = 1;
+            cat->personality.libido = 1;
+            cat->base_stats.cha = 10;
+            cat->abilities.passive_slots[0] = {i == 0 ? "Matchmaker" : "None", 1};
+            HouseDay::Cat c;
+            c.cat_id = cat->id;
+            c.area = room;
+            c.x = today.areas[size_t(room)].x + 1 + i;
+            c.y = today.areas[size_t(room)].y + 1;
+            today.cats.push_back(c);
+            couple.push_back(cat->id);
+        }
+        const DayEnd end = end_day(*d, today, tomorrow);
+        ASSERT_TRUE(end.committed);
+        const bool mated = std::any_of(end.events.begin(), end.events.end(), [&](const NightEvent& e) {
+            return e.kind == "breed0" && std::is_permutation(e.cat_ids.begin(), e.cat_ids.end(), couple.begin());
+        });
+        ASSERT_TRUE(mated) << "the couple did not mate";
+        int32_t strays = 0, took_gender = 0;
+        for (const HouseDay::Cat& c : tomorrow.cats) {
+            if (c.area >= 0) continue;
+            ++strays;
+            const cats::CatData* stray = d->cat_database->GetCat(c.cat_id);
+            ASSERT_NE(stray, nullptr);
+            if (stray->gender != 2) {
+                EXPECT_EQ(stray->gender, couple_gender) << stray->id;
+                EXPECT_EQ(stray->sex, couple_gender) << stray->id;
+                ++took_gender;
+            }
+            EXPECT_GE(stray->personality.sexuality, 0.5) << stray->id;
+            EXPECT_TRUE(std::any_of(stray->abilities.spells.begin(), stray->abilities.spells.end(),
+                                    [&](const std::string& spell) { return mage_spells.count(spell) > 0; }))
+                << stray->id << " knows no spell of the couple's class";
+        }
+        EXPECT_EQ(strays, 6);
+        EXPECT_GT(took_gender, 0);
+        EXPECT_TRUE(d->progression->stray_chance_cats.empty()) << "the couple is spent on the morning's strays";
         d->save.Close();
     }
 }

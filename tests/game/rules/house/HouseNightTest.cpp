@@ -520,6 +520,46 @@ TEST(HouseStrays, ABeatenHouseBossBringsASpecialStrayOnce) {
     }
 }
 
+// The simulated house pairs its strays as the campaign does: after two toms mate, the morning's
+// strays that are not neutral are toms drawn to toms, and the couple is spent on them.
+TEST(HouseStrays, ASimulatedHousesStraysPairWithTheNightsSameSexCouple) {
+    SimulationSetup setup;
+    setup.cats = 2;
+    setup.adventures_begun = false;
+    // A sure partner chance, so that every stray that can pair does.
+    setup.furniture = effects({{"GayStrayChance", 1e6}});
+    HouseSimulation sim(test_layout(), setup);
+    const int32_t room = sim.day.FindArea("Floor1_Small");
+    std::vector<int64_t> couple;
+    for (HouseDay::Cat& c : sim.day.cats) {
+        CatData* cat = sim.cats->GetCat(c.cat_id);
+        cat->sex = cat->gender = 0;
+        // Drawn only to its own gender and charming enough that the two mate whatever the draws.
+        cat->personality.sexuality = 1;
+        cat->personality.libido = 1;
+        cat->base_stats.cha = 10;
+        c.area = room;
+        couple.push_back(c.cat_id);
+    }
+    sim.night.properties["min_strays_tomorrow"] = 6;
+    const std::vector<NightEvent> events = sim.PassDay();
+    ASSERT_TRUE(std::any_of(events.begin(), events.end(), [](const NightEvent& e) { return e.kind == "breed0"; }));
+    int32_t strays = 0, toms = 0;
+    for (const HouseDay::Cat& c : sim.day.cats) {
+        if (std::find(couple.begin(), couple.end(), c.cat_id) != couple.end()) continue;
+        ++strays;
+        const CatData* stray = sim.cats->GetCat(c.cat_id);
+        if (stray->gender != 2) {
+            EXPECT_EQ(stray->gender, 0) << stray->id;
+            ++toms;
+        }
+        EXPECT_GE(stray->personality.sexuality, 0.5) << stray->id;
+    }
+    EXPECT_EQ(strays, 6);
+    EXPECT_GT(toms, 0);
+    EXPECT_TRUE(night_couples(sim.night).empty());
+}
+
 TEST(HouseStrays, RoomCatsAreRePlacedOnStandableCells) {
     OneNight n;
     const int32_t room = n.room("Floor1_Small");
