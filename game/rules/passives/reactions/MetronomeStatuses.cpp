@@ -118,6 +118,8 @@ void queue_front(Character* caster, TurnAction action) {
     if (action.kind() == TurnActionKind::None) return;
     action.plain.source = PooledHandle<Character>(caster);
     action.plain.extra = true;
+    // A cast the caster does not normally have: its name is shown as it is cast.
+    action.plain.show_name = true;
     if (TurnControl* control = turn_control_of(caster)) control->QueueActionFront(std::move(action));
 }
 

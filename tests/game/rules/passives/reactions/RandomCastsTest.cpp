@@ -55,6 +55,7 @@ Draw play(DemoBattle& b, const std::string& status, Character* target, Character
             const TurnAction& next = b.control->actions.front();
             EXPECT_EQ(next.source(), caster);
             EXPECT_TRUE(next.plain.extra) << "a random cast does not use up the caster's turn";
+            EXPECT_TRUE(next.plain.show_name) << "a random cast shows the name of what is cast";
             d.cast = next.plain.ability->definition_name();
         }
     };
@@ -358,6 +359,7 @@ TEST(RandomCasts, AMetronomeOnACellAimsOneOfItsFirstWorkingCandidatesThere) {
             const TurnAction& next = b.control->actions.front();
             EXPECT_EQ(next.source(), soot);
             EXPECT_TRUE(next.plain.extra) << "a random cast does not use up the caster's turn";
+            EXPECT_TRUE(next.plain.show_name) << "a random cast shows the name of what is cast";
             d.cast = next.plain.ability->definition_name();
             aimed = next.plain.target;
             EXPECT_EQ(next.plain.ability->IsDirectional() ? soot->position() : cell, aimed) << d.cast;
