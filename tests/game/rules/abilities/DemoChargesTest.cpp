@@ -5,7 +5,9 @@
 #include "game/rules/ai/Brain.h"
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/battlefield/KnockbackManager.h"
+#include "engine/ComponentSystem/FixedStepper.h"
 #include "tests/game/rules/abilities/DemoAbilityFiles.h"
+#include "tests/game/rules/characters/CharacterFixture.h"
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;
@@ -103,6 +105,7 @@ TEST(DemoCharges, EachKindIsCastByADemoCharacter) {
                     }
                 displacement->advance(0.25);
                 knockback->late_update();
+                b.run_callback_delays();
                 if (!busy) break;
             }
             // A follow-up cast waits in the caster's pending action; the turn controller plays it.
@@ -167,6 +170,36 @@ TEST(DemoCharges, ComingBackOntoTheBoardTurnsTowardTheNearestFoe) {
         EXPECT_EQ(text({caster->position()}), text({{6, 6}})) << k.ability;
         EXPECT_EQ(text({caster->facing}), text({k.facing_after})) << k.ability << " with a foe at " << text({foe->position()});
     }
+}
+
+// The beam's hit waits its delay from the castpoint while the cast animation plays on: the foe is
+// struck within a frame of the castpoint, long before the animation ends.
+TEST(DemoCharges, TheBeamStrikesItsDelayAfterTheCastpointWhileTheCastPlaysOn) {
+    character_test::ScriptedView view;  // outlives the battle that shows through it
+    view.clips["cast"] = {60, {5}};
+    AbilityBattle b(charge_definitions());
+    set_character_view(*b.director, &view);
+    Character* caster = b.add_character("Cat", {4, 4}, 1);
+    caster->mana_matters = true;
+    caster->mana = 10;
+    Character* foe = b.add_character("Foe", {6, 4}, 2);
+    Ability* a = b.give(caster, "Beam");
+    caster->DoAction(TurnAction::use_ability(a, {4, 4}, {1, 0}, caster));
+    int struck_at = -1;
+    for (int i = 0; i < 600 && a->casting; ++i) {
+        view.tick({caster, foe});
+        FixedStepper(*b.director).step(1);
+        if (struck_at < 0 && foe->health < 10) {
+            ASSERT_TRUE(view.animating(*caster)) << "struck only after the cast animation";
+            struck_at = view.playing[caster].frame;
+        }
+    }
+    set_character_view(*b.director, nullptr);
+    EXPECT_FALSE(a->casting);
+    EXPECT_EQ(foe->health, 7);
+    // 6 / 3600 s is less than one frame: the castpoint's frame, or the next.
+    EXPECT_GE(struck_at, 5);
+    EXPECT_LE(struck_at, 6);
 }
 
 TEST(DemoCharges, NamesAndDescriptionsInBothLanguages) {
