@@ -33,7 +33,7 @@ bool ranged_low_gravity(const Ability& a) {
 void queue_ranged_ending(Ability& a) {
     a.QueueDisableSuperArmor();
     Character* owner = a.owner;
-    if (owner && owner->combat_animation_queue) {
+    if (owner && owner->combat_animation_queue && !a.cast_again_pending) {
         owner->combat_animation_queue->QueueWaitForEffects();
         owner->combat_animation_queue->QueueWaitUntil([handle = PooledHandle<Character>(owner)] {
             return !owner_projectiles_in_flight(handle.get());

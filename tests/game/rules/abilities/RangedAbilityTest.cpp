@@ -6,6 +6,7 @@
 #include "game/rules/battlefield/Projectile.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
 #include "tests/game/rules/characters/CharacterFixture.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;
@@ -124,6 +125,45 @@ TEST(RangedAttack, DelayedShotsLeaveTheirDelaysAfterTheirOwnCastpointInOrder) {
                 EXPECT_LE(launched[shot].first, due + 1) << k.target_keys << " shot " << shot;
                 EXPECT_EQ(text({launched[shot].second}), text({a->hit_cells[n]})) << k.target_keys << " shot " << shot;
             }
+    }
+}
+
+struct RepeatedShotCase {
+    const char* kind;
+    const char* target_keys;
+    iVec2D target;
+};
+
+// A shot whose cast a "CastAgain" status repeats does not wait for its projectile: the repeat's
+// projectile leaves while the first is still flying, and both strike.
+TEST(RangedAttack, ACastRepeatedAtOnceFiresAgainWhileItsProjectileStillFlies) {
+    const RepeatedShotCase cases[] = {
+        {"RangedAttackAbility", "min_range 7 max_range 7 min_aoe 0 max_aoe 0", {8, 4}},
+        {"MultiTargetRangedAttackAbility", "min_range 7 max_range 7 min_aoe 0 max_aoe 0", {8, 4}},
+        {"StraightShotRanged", "target_mode direction max_aoe 7", {1, 4}},
+    };
+    for (const RepeatedShotCase& k : cases) {
+        bound_test::BoundBattle b(std::string("Shot { class ") + k.kind +
+                                  " cost { act_points 0 } damage_instance { damage 1 } target { knockback_mode zero " +
+                                  k.target_keys + " } }");
+        Character* caster = b.cat("Cat", {1, 4}, 1);
+        Character* enemy = b.cat("Enemy", {8, 4}, 2);
+        ASSERT_NE(b.apply("CastAgain", caster, 1), nullptr) << k.kind;
+        Ability* a = b.own(caster, "Shot");
+        caster->spells.push_back(a);
+        caster->DoAction(TurnAction::use_ability(a, k.target, {1, 0}, caster));
+        int most_in_flight = 0;
+        for (int frame = 0; frame < 3000; ++frame) {
+            FixedStepper(*b.director).step(1);
+            int in_flight = 0;
+            ComponentListRef<Projectile> flying = b.grid->GetSceneComponents<Projectile>();
+            for (uint32_t n = 0; n < flying.size(); ++n)
+                in_flight += flying[n]->source == caster->grid_object && !flying[n]->destroyed && !flying[n]->landed();
+            most_in_flight = std::max(most_in_flight, in_flight);
+        }
+        EXPECT_FALSE(a->casting) << k.kind;
+        EXPECT_EQ(enemy->health, 20 - 2) << k.kind << ": struck by the cast and its repeat";
+        EXPECT_EQ(most_in_flight, 2) << k.kind;
     }
 }
 
