@@ -155,6 +155,9 @@ struct PassiveLinks {
     // The characters an eater holds swallowed (its live Consuming statuses whose swallowed
     // character is still there), in the order it swallowed them; unset, nobody is held.
     std::vector<Character*> (*swallowed_characters_of)(const Character* eater) = nullptr;
+    // Ends the swallow the character is held in (its live Consumed status) without spitting it
+    // out: whoever frees it puts it down itself. Unset, nobody is freed.
+    void (*free_swallowed_unspat)(Character* swallowed) = nullptr;
 };
 PassiveLinks& passive_links();
 // The characters the eater holds swallowed, in the order it swallowed them; none without a reader.

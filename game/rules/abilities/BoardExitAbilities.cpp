@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/rules/abilities/MotionAbilitySupport.h"
+#include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
@@ -40,10 +41,15 @@ void ReturnToMapAbility::OnTrigger() {
 void ReturnToMapAbility::Arrive() {
     if (!owner || !owner->grid_object) return;
     owner->grid_object->Move(current_action.plain.target, true, false);
-    if (!def("graphics").child("dont_orient").get_bool_or(false) && target_info.prioritize_face_camera) {
-        // Facing away from the camera turns to the side that shows the face.
-        if (owner->facing == iVec2D{1, 0}) owner->Face({0, -1}, true, false);
-        else if (owner->facing == iVec2D{0, 1}) owner->Face({-1, 0}, true, false);
+    if (!def("graphics").child("dont_orient").get_bool_or(false)) {
+        // Coming back from nowhere, the caster looks where its brain would have it look (its foes
+        // mostly), not where it happened to face when it left.
+        if (owner->brain) owner->brain->AutoOrient();
+        if (target_info.prioritize_face_camera) {
+            // Facing away from the camera turns to the side that shows the face.
+            if (owner->facing == iVec2D{1, 0}) owner->Face({0, -1}, true, false);
+            else if (owner->facing == iVec2D{0, 1}) owner->Face({-1, 0}, true, false);
+        }
     }
     motion::snap_display(owner);
 }

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
@@ -12,6 +14,17 @@
 #include "game/rules/characters/DisplacementManager.h"
 
 namespace brennic::abilities {
+
+CallbackDelay* delay_cast_effect(Character* owner, double seconds, std::function<void()> work) {
+    Scene* scene = owner && owner->entity ? owner->entity->scene : nullptr;
+    if (!scene) {
+        if (work) work();
+        return nullptr;
+    }
+    CallbackDelay* later = schedule_callback(scene, seconds, std::move(work));
+    if (later) later->source = ComponentHandle(owner);
+    return later;
+}
 
 void queue_owner_step(Character* owner, std::function<void()> callback, bool cancelable) {
     if (owner && owner->combat_animation_queue)

@@ -10,6 +10,9 @@
 #include "util/geometry/Vec.h"
 #include "util/ruk/RukObject.h"
 
+namespace brennic {
+class CallbackDelay;
+}  // namespace brennic
 namespace brennic::characters {
 class Character;
 class DisplacementManager;
@@ -29,6 +32,12 @@ inline std::string cast_text_or(const RukObject& o, const std::string& fallback)
 // cast, or the ability would stay "casting" for the rest of the battle. Without a queue the
 // cast finishes at once.
 void queue_cast_complete(Ability& ability);
+
+// Runs `work` `seconds` of battle time from now, alongside whatever the owner's queue plays, as a
+// delayed effect of the owner's cast: a CallbackDelay naming the owner as its source, so the
+// cast's wait for its effects waits for it as well. Without a scene to wait in it runs at once;
+// while the scene shuts down nothing runs. Null when nothing waits.
+CallbackDelay* delay_cast_effect(Character* owner, double seconds, std::function<void()> work);
 
 // Appends a step of the owner's queue (or runs it at once without a queue).
 void queue_owner_step(Character* owner, std::function<void()> callback, bool cancelable);

@@ -6,6 +6,7 @@
 
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/AbilityPresentation.h"
+#include "game/rules/abilities/CastSteps.h"
 #include "game/rules/abilities/MotionAbilitySupport.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -142,13 +143,13 @@ void LaserAbility::laser_castpoint(double delay, const RukObject& g) {
         const std::vector<iVec2D> cells = hit_cells;
         for (iVec2D c : cells) HitCell(c, -1, 255);
     };
-    if (delay == 0.0 || !owner || !owner->combat_animation_queue) {
+    if (delay == 0.0) {
         strike();
         return;
     }
+    // Counted from the castpoint while the cast animation plays on, not from the animation's end.
     // The delay is counted in frames of a second (delay / 60 once more): 60 waits 1/60 s.
-    owner->combat_animation_queue->QueueCallbackFront(strike, false);
-    owner->combat_animation_queue->QueueDelayFront(delay / 60.0, nullptr);
+    delay_cast_effect(owner, delay / 60.0, strike);
 }
 
 }  // namespace brennic::abilities

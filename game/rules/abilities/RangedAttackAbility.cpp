@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/AbilityOwner.h"
@@ -32,7 +33,7 @@ bool ranged_low_gravity(const Ability& a) {
 void queue_ranged_ending(Ability& a) {
     a.QueueDisableSuperArmor();
     Character* owner = a.owner;
-    if (owner && owner->combat_animation_queue) {
+    if (owner && owner->combat_animation_queue && !a.cast_again_pending) {
         owner->combat_animation_queue->QueueWaitForEffects();
         owner->combat_animation_queue->QueueWaitUntil([handle = PooledHandle<Character>(owner)] {
             return !owner_projectiles_in_flight(handle.get());
@@ -165,16 +166,16 @@ void RangedAttackAbility::OnTrigger() {
                 });
             };
             if (!chosen.empty()) shoot_index(chosen.front());
-            CombatAnimationQueue* q = owner ? owner->combat_animation_queue : nullptr;
-            if (delay <= 0.0 || !q) {
-                for (size_t n = 1; n < chosen.size(); ++n) shoot_index(chosen[n]);
-            } else {
-                // Each later shot waits its delay at the front of the owner's queue (pushed
-                // latest first), so the shots go off in order before the cast's wait for them.
-                for (size_t n = chosen.size(); n-- > 1;) {
-                    q->QueueCallbackFront([shoot_index, index = chosen[n]] { shoot_index(index); }, false);
-                    q->QueueDelayFront(delay, nullptr);
+            for (size_t n = 1; n < chosen.size(); ++n) {
+                if (delay <= 0.0) {
+                    shoot_index(chosen[n]);
+                    continue;
                 }
+                // The n-th shot goes n delays after this castpoint, while the shooting animation
+                // plays on and whatever later volleys fire meanwhile.
+                CallbackDelay* later = delay_cast_effect(owner, static_cast<double>(n) * delay,
+                                                         [shoot_index, index = chosen[n]] { shoot_index(index); });
+                if (later) later->cell = hit_cells[chosen[n]];
             }
         }
         ++hit_counter;

@@ -244,8 +244,12 @@ void StraightShotRanged::OnTrigger() {
                 }
                 const Vec2D offset = use_origins ? Vec2D{static_cast<double>(s.origin.x), static_cast<double>(s.origin.y)}
                                                  : Vec2D{0.0, 0.0};
-                Projectile* p = shoot_ability_projectile(*this, projectile, end, [this, end](int64_t id) { HitCell(end, id, 255); },
-                                                         offset);
+                // A repeated cast fires before this projectile lands and takes a new cast id: the
+                // hit keeps the id of the cast that fired it, or the two casts would strike as one.
+                const int64_t fired_by = cast_serial;
+                Projectile* p = shoot_ability_projectile(
+                    *this, projectile, end, [this, end, fired_by](int64_t id) { HitCell(end, id == -1 ? fired_by : id, 255); },
+                    offset);
                 if (!p) continue;
                 p->hit_facing = current_action.plain.facing;
                 if (target_info.upgrade_straight_shot_to_targeted) p->lob_height = std::min(p->path_length / 3.0 + 1.0 / 6.0, 3.0);
@@ -258,17 +262,26 @@ void StraightShotRanged::OnTrigger() {
     CombatAnimation step = CombatAnimationQueue::ConstructAnimation(animation, volley);
     step.callback_count = hit_count;
     step.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
+    // A cast to be repeated at once does not wait for its projectiles: the repeat fires while they
+    // fly, and the completed cast hands over to it straight away.
+    const bool again = cast_again_pending;
     if (owner && owner->combat_animation_queue) {
         owner->combat_animation_queue->Enqueue(step, false);
         QueueDisableSuperArmor();
-        owner->combat_animation_queue->QueueWaitForEffects();
-        owner->combat_animation_queue->QueueWaitUntil([handle = PooledHandle<Character>(owner)] {
-            return !owner_projectiles_in_flight(handle.get());
-        });
+        if (!again) {
+            owner->combat_animation_queue->QueueWaitForEffects();
+            owner->combat_animation_queue->QueueWaitUntil([handle = PooledHandle<Character>(owner)] {
+                return !owner_projectiles_in_flight(handle.get());
+            });
+        }
     } else {
         for (int32_t i = 0; i < hit_count; ++i) volley();
     }
     queue_cast_complete(*this);
+    if (again && owner && owner->combat_animation_queue)
+        owner->combat_animation_queue->QueueCallback([handle = PooledHandle<Character>(owner)] {
+            if (Character* c = handle.get()) c->FinishCast(true);
+        }, true);
 }
 
 }  // namespace brennic::abilities

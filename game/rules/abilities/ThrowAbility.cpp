@@ -129,7 +129,10 @@ void ThrowAbility::toss() {
     const RukObject& target_block = def("target");
     const RukObject& g = GetGraphics();
     if (throws_swallowed()) {
-        // Out of the eater's belly: the flight leaves from the thrower's own cell.
+        // Out of the eater's belly for good: the swallow ends without spitting it out (the throw
+        // puts it down), so once it lands it no longer counts as swallowed. The flight leaves
+        // from the thrower's own cell.
+        if (auto* const release = passive_links().free_swallowed_unspat) release(t);
         t->grid_object->Move(owner_cell(), true, false);
         snap_display_to_cell(t, owner_cell());
     }

@@ -335,6 +335,7 @@ void install_passive_makers() {
     };
     abilities::passive_links().attach_passive_by_name = &attach_passive_of_class;
     abilities::passive_links().swallowed_characters_of = &swallowed_characters;
+    abilities::passive_links().free_swallowed_unspat = &free_swallowed_unspat;
 }
 
 }  // namespace brennic::passives

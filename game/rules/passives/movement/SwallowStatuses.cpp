@@ -404,6 +404,13 @@ std::vector<Character*> swallowed_characters(const Character* eater) {
     return held;
 }
 
+void free_swallowed_unspat(Character* swallowed) {
+    Consumed* inside = swallowed && swallowed->entity ? swallowed->GetLiveComponent<Consumed>() : nullptr;
+    if (!inside) return;
+    inside->spit_on_remove = false;
+    inside->Remove();
+}
+
 void drop_consumed(Character* eater) {
     if (!eater || !eater->entity) return;
     // Gathered first: each removal spits a character out, which may change the entity's list.

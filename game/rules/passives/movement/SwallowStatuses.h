@@ -87,6 +87,10 @@ private:
 // The characters an eater holds swallowed, in the order it swallowed them.
 std::vector<Character*> swallowed_characters(const Character* eater);
 
+// The swallow the character is held in ends without spitting it out: whoever takes it out puts it
+// down itself (a throw of what the thrower has swallowed).
+void free_swallowed_unspat(Character* swallowed);
+
 // The eater's art says its mouth opens ("drop_consume"): it lets go of every character it holds,
 // each spat out as its swallow ends.
 void drop_consumed(Character* eater);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -109,6 +110,16 @@ struct AbilityBattle {
             }
             if (!pending) return;
         }
+    }
+
+    // One battle step of every delayed callback (a cast's delayed hits), for the loops that
+    // advance the queues by hand rather than stepping the scene.
+    void run_callback_delays() {
+        std::vector<PooledHandle<CallbackDelay>> delays;
+        ComponentListRef<CallbackDelay> all = grid->GetSceneComponents<CallbackDelay>();
+        for (uint32_t k = 0; k < all.size(); ++k) delays.emplace_back(all[k]);
+        for (const PooledHandle<CallbackDelay>& d : delays)
+            if (CallbackDelay* live = d.get(); live && !live->destroyed) live->update();
     }
 
     // A displacement manager for the casts that fly characters, on an entity of its own, with no

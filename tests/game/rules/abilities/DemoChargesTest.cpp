@@ -2,9 +2,12 @@
 // battle: where it ends, what its foes lose and what it pays, worked out by hand from
 // demo/data/abilities/charges.ruk; and their texts in English and German.
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/ai/Brain.h"
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/battlefield/KnockbackManager.h"
+#include "engine/ComponentSystem/FixedStepper.h"
 #include "tests/game/rules/abilities/DemoAbilityFiles.h"
+#include "tests/game/rules/characters/CharacterFixture.h"
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;
@@ -102,6 +105,7 @@ TEST(DemoCharges, EachKindIsCastByADemoCharacter) {
                     }
                 displacement->advance(0.25);
                 knockback->late_update();
+                b.run_callback_delays();
                 if (!busy) break;
             }
             // A follow-up cast waits in the caster's pending action; the turn controller plays it.
@@ -117,6 +121,85 @@ TEST(DemoCharges, EachKindIsCastByADemoCharacter) {
         EXPECT_EQ(caster->mana, k.mana_left) << k.ability;
         for (size_t i = 0; i < foes.size(); ++i) EXPECT_EQ(foes[i]->health, k.foes[i].expected_health) << k.ability << " foe " << i;
     }
+}
+
+struct ReturnFacingCase {
+    const char* ability;
+    iVec2D foe;
+    iVec2D facing_after;
+};
+
+// Back on the board, a caster with a brain turns the way that brain would have it face (toward
+// the nearest foe), whichever way it faced when it left; "dont_orient" keeps the old facing.
+TEST(DemoCharges, ComingBackOntoTheBoardTurnsTowardTheNearestFoe) {
+    const std::string definitions = demo_ability_files({"abilities.ruk", "charges.ruk", "yard_dog.ruk"}) +
+                                    "Stay { class ReturnToMapAbility graphics { dont_orient true } cost { must_be_offmap true } "
+                                    "target { range_mode square min_range 0 max_range 9 min_aoe 0 max_aoe 0 } }\n";
+    const ReturnFacingCase cases[] = {
+        {"Reappear", {2, 6}, {-1, 0}},
+        {"Reappear", {6, 9}, {0, 1}},
+        {"YardDogDrop", {2, 6}, {-1, 0}},
+        {"Stay", {2, 6}, {1, 0}},
+    };
+    for (const ReturnFacingCase& k : cases) {
+        AbilityBattle b(definitions);
+        Entity* e = b.scene->create_entity();
+        auto* displacement = b.scene->AddComponent<DisplacementManager>(e);
+        displacement->grid = b.grid;
+        displacement->clear_reserved();
+        auto* knockback = b.scene->AddComponent<KnockbackManager>(e);
+        knockback->grid = b.grid;
+        Character* caster = b.add_character("Cat", {4, 4}, 1);
+        caster->brain = b.scene->AddComponent<ai::Brain>(caster->entity);
+        caster->brain->init(caster, RukObject{});
+        Character* foe = b.add_character("Foe", k.foe, 2);
+        caster->grid_object->Move(kOffMapCell, true, false);
+        caster->facing = caster->target_facing = {1, 0};
+        Ability* a = b.give(caster, k.ability);
+        // Cast as the game casts its free drops (the yard dog's is cast by its controller), so no
+        // cost stands in the way.
+        TurnAction cast = TurnAction::use_ability(a, {6, 6}, {1, 0}, caster);
+        cast.plain.extra = true;
+        caster->DoAction(cast, true);
+        for (int i = 0; i < 2000 && (a->casting || displacement->busy()); ++i) {
+            caster->combat_animation_queue->advance(0.25);
+            displacement->advance(0.25);
+            knockback->late_update();
+        }
+        EXPECT_FALSE(a->casting) << k.ability;
+        EXPECT_EQ(text({caster->position()}), text({{6, 6}})) << k.ability;
+        EXPECT_EQ(text({caster->facing}), text({k.facing_after})) << k.ability << " with a foe at " << text({foe->position()});
+    }
+}
+
+// The beam's hit waits its delay from the castpoint while the cast animation plays on: the foe is
+// struck within a frame of the castpoint, long before the animation ends.
+TEST(DemoCharges, TheBeamStrikesItsDelayAfterTheCastpointWhileTheCastPlaysOn) {
+    character_test::ScriptedView view;  // outlives the battle that shows through it
+    view.clips["cast"] = {60, {5}};
+    AbilityBattle b(charge_definitions());
+    set_character_view(*b.director, &view);
+    Character* caster = b.add_character("Cat", {4, 4}, 1);
+    caster->mana_matters = true;
+    caster->mana = 10;
+    Character* foe = b.add_character("Foe", {6, 4}, 2);
+    Ability* a = b.give(caster, "Beam");
+    caster->DoAction(TurnAction::use_ability(a, {4, 4}, {1, 0}, caster));
+    int struck_at = -1;
+    for (int i = 0; i < 600 && a->casting; ++i) {
+        view.tick({caster, foe});
+        FixedStepper(*b.director).step(1);
+        if (struck_at < 0 && foe->health < 10) {
+            ASSERT_TRUE(view.animating(*caster)) << "struck only after the cast animation";
+            struck_at = view.playing[caster].frame;
+        }
+    }
+    set_character_view(*b.director, nullptr);
+    EXPECT_FALSE(a->casting);
+    EXPECT_EQ(foe->health, 7);
+    // 6 / 3600 s is less than one frame: the castpoint's frame, or the next.
+    EXPECT_GE(struck_at, 5);
+    EXPECT_LE(struck_at, 6);
 }
 
 TEST(DemoCharges, NamesAndDescriptionsInBothLanguages) {

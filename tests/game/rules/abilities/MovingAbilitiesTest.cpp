@@ -74,6 +74,7 @@ struct MotionBattle : AbilityBattle {
                 }
             displacement->advance(0.25);
             knockback->late_update();
+            run_callback_delays();
             if (!busy) return;
         }
         ADD_FAILURE() << "the battle never came to rest";

@@ -1,9 +1,11 @@
 // The throw on the 10 x 10 test board with the battle's displacement manager flying the thrown
 // character: who is taken, where it lands and what the landing deals to it and to whoever it
 // lands on.
+#include "engine/ComponentSystem/FixedStepper.h"
 #include "game/rules/abilities/ThrowAbility.h"
 #include "game/rules/characters/DisplacementManager.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;
@@ -118,6 +120,32 @@ TEST(Throw, ALandingDealsAtLeastOneUnlessItsDamageIsExactlyZero) {
 
 // The one character the test's eater holds swallowed, read by the swallowing hook below.
 Character* throw_test_swallowed = nullptr;
+
+// Thrown out of its eater's belly, a swallowed character is free once it lands: its swallow has
+// ended without spitting it anywhere else, nobody holds it, and it is neither held still nor
+// stunned any more.
+TEST(Throw, AThrownSwallowedCharacterIsNoLongerSwallowedWhenItLands) {
+    bound_test::BoundBattle b(std::string(kToss) + "throw_consumed_character true } }");
+    DisplacementManager* manager = b.add_displacement_manager();
+    Character* eater = b.cat("Eater", {4, 4}, 1);
+    Character* victim = b.cat("Mouse", {6, 6}, 2);
+    Status* held = b.apply("Consumed", victim, 1, "", eater);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(victim->position(), kOffMapCell);
+    ASSERT_EQ(swallowed_by(eater), std::vector<Character*>{victim});
+    Ability* a = b.own(eater, "Toss");
+    eater->spells.push_back(a);
+    eater->DoAction(TurnAction::use_ability(a, {4, 7}, {0, 1}, eater));
+    for (int i = 0; i < 3000 && (a->casting || manager->busy()); ++i) FixedStepper(*b.director).step(1);
+    ASSERT_FALSE(a->casting);
+    for (int i = 0; i < 10; ++i) FixedStepper(*b.director).step(1);
+    EXPECT_EQ(text({victim->position()}), text({{4, 7}}));
+    EXPECT_EQ(victim->health, 20 - 3) << "the landing's hit";
+    EXPECT_TRUE(held->removed) << "its swallow has ended";
+    EXPECT_TRUE(swallowed_by(eater).empty()) << "the eater holds nobody";
+    victim->recompute_stats(nullptr, false);
+    EXPECT_FALSE(victim->has_flag(20) || victim->has_flag(21)) << "neither held still nor stunned";
+}
 
 struct SwallowCase {
     const char* target_keys;
