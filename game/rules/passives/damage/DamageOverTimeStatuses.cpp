@@ -43,6 +43,16 @@ void lose_one(Status& s) {
 
 bool has_water(const ElementList& e) { return e.has(Element::water); }
 
+// A cat the tick kills takes the injury of its cause, unless something had already named how it
+// dies (a cat kept from injury stays kept); the cause lasts only for the tick.
+template <class Hurt> void hurt_naming_the_cause(Passive& p, const char* cause, Hurt&& hurt) {
+    Character* owner = p.owner;
+    const bool names_cause = owner && owner->death_injury.empty();
+    if (names_cause) owner->death_injury = cause;
+    hurt();
+    if (names_cause && p.owner && p.owner->death_injury == cause) p.owner->death_injury.clear();
+}
+
 }  // namespace
 
 // --- Burn -----------------------------------------------------------------------------------
@@ -50,10 +60,7 @@ bool has_water(const ElementList& e) { return e.has(Element::water); }
 void Burn::OnTurnBeginQueued() {
     // A cat the fire kills is scarred by it, unless something had already named how it dies
     // (a cat kept from injury stays kept).
-    const bool names_cause = owner && owner->death_injury.empty();
-    if (names_cause) owner->death_injury = "burned";
-    hurt_owner(*this, stacks, "damagesource_burn", false, Element::fire);
-    if (names_cause && owner && owner->death_injury == "burned") owner->death_injury.clear();
+    hurt_naming_the_cause(*this, "burned", [&] { hurt_owner(*this, stacks, "damagesource_burn", false, Element::fire); });
     // A fire storm keeps every burn burning.
     if (!owner || !owner->get_affecting_elements().has(Element::unnamed_34)) lose_one(*this);
     PlayTick("");
@@ -82,7 +89,7 @@ void Burn::OnReceivedDamage(DamageInstance& damage, bool speculative) {
 // --- Poison, bleeding -------------------------------------------------------------------------
 
 void Poison::OnTurnBeginQueued() {
-    hurt_owner(*this, stacks, "damagesource_poison", false);
+    hurt_naming_the_cause(*this, "poisoned", [&] { hurt_owner(*this, stacks, "damagesource_poison", false); });
     PlayTick("");
 }
 
@@ -96,7 +103,7 @@ void Poison::OnReceivedDamage(DamageInstance& damage, bool speculative) {
 }
 
 void Bleed::OnRoundEndQueued() {
-    hurt_owner(*this, stacks, "damagesource_bleed", false);
+    hurt_naming_the_cause(*this, "bleeding", [&] { hurt_owner(*this, stacks, "damagesource_bleed", false); });
     grow_by_one(*this);
     PlayTick("");
 }

@@ -220,31 +220,39 @@ TEST(DamageOverTimeStatuses, AFireImmuneCharacterRefusesABurnAndWaterPutsOneOut)
     EXPECT_EQ(f.sounds.particles[0].second, f.b) << "where the owner stands";
 }
 
-// A cat the burn's own tick kills is scarred by the fire; one kept from injury stays kept, and
-// the cause lasts only as long as the burn's hit.
-TEST(DamageOverTimeStatuses, ACatTheFireKillsIsBurnedUnlessItWasKeptFromInjury) {
+// A cat a damage tick kills takes the injury of its cause (the fire's burn, the poison's, the
+// bleeding's); one kept from injury stays kept, and the cause lasts only as long as the tick's hit.
+TEST(DamageOverTimeStatuses, ACatATickKillsTakesTheInjuryOfItsCauseUnlessItWasKeptFromInjury) {
     struct Case {
+        const char* status;
         const char* cause_before;
         int health;
         const char* injury;      // the cat record's last injury after the tick ("none": none taken)
         const char* cause_after;
     };
     const Case cases[] = {
-        {"", 1, "burned", ""},
-        {"no_injury", 1, "none", "no_injury"},
+        {"Burn", "", 1, "burned", ""},
+        {"Burn", "no_injury", 1, "none", "no_injury"},
         // Survived: nothing is taken and the cause is cleared again.
-        {"", 20, "none", ""},
+        {"Burn", "", 20, "none", ""},
+        {"Poison", "", 1, "poisoned", ""},
+        {"Poison", "no_injury", 1, "none", "no_injury"},
+        {"Bleed", "", 1, "bleeding", ""},
+        {"Bleed", "", 20, "none", ""},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.cause_before) + " " + std::to_string(k.health));
+        SCOPED_TRACE(std::string(k.status) + " " + k.cause_before + " " + std::to_string(k.health));
         StatusField f;
         cats::CatData kept;
         f.a->cat = &kept;
         f.a->is_player_cat = true;
         f.a->death_injury = k.cause_before;
-        ASSERT_NE(f.give("Burn", f.a, 2, f.b), nullptr);
+        ASSERT_NE(f.give(k.status, f.a, 2, f.b), nullptr);
         f.a->health = k.health;
-        f.a->BeginTurn(TurnKind::Main);
+        if (std::string(k.status) == "Bleed")
+            f.a->RoundUpkeep();
+        else
+            f.a->BeginTurn(TurnKind::Main);
         f.settle();
         EXPECT_EQ(f.a->dead, k.health <= 2);
         EXPECT_EQ(kept.last_injury, k.injury);
