@@ -204,7 +204,8 @@ bool PassiveWhileNotTakingTurn::CheckCondition() {
     const auto* control = static_cast<battlefield::TurnControl*>(
         owning_scene() ? owning_scene()->first_of_type(battlefield::TurnControl::kTypeId) : nullptr);
     const Character* current = control ? control->current_character : nullptr;
-    if (!current || !owner) return true;
+    // A condition on the turn needs a turn: with none running it does not hold.
+    if (!current || !owner) return false;
     if (current == owner) return false;
     const Mount* mount = owner->entity ? owner->entity->GetComponent<Mount>() : nullptr;
     const Character* rider = mount ? mount->rider.get() : nullptr;

@@ -43,6 +43,7 @@ void happen(BoundBattle& b, Character* c, Character* foe, const std::string& e) 
     } else if (e == "dies") b.hit(c, 100, foe);
     else if (e == "cannot move") c->flags.set(20);
     else if (e == "its turn") b.control->current_character = c;
+    else if (e == "foe's turn") b.control->current_character = foe;
     else ADD_FAILURE() << e;
 }
 
@@ -85,7 +86,8 @@ TEST(ConditionalPassives, EachConditionSwitchesItsBundleWhenItsStateChanges) {
         {"PassiveWhenAffectedByElement", "element greater_water", "lesser water", false, true},
         {"PassiveWhenDead", "", "dies", false, true},
         {"PassiveAtZeroMovement", "", "cannot move", false, true},
-        {"PassiveWhileNotTakingTurn", "", "its turn", true, false},
+        // Without a turn running there is no turn it is not taking.
+        {"PassiveWhileNotTakingTurn", "", "foe's turn", false, true},
         {"PassiveIfFirstWithStackKey", "", "", true, true},
         // Conditions on equipment need a cat record; without one they never hold.
         {"PassiveIfEmptyWeapon", "", "", false, false},
@@ -94,6 +96,7 @@ TEST(ConditionalPassives, EachConditionSwitchesItsBundleWhenItsStateChanges) {
     };
     for (const ConditionCase& k : cases) {
         BoundBattle b;
+        b.control->current_character = nullptr;
         Character* c = b.cat("C", {3, 3}, 1);
         Character* foe = b.cat("F", {5, 3}, 2);
         b.frame();
