@@ -39,19 +39,12 @@ struct Watcher {
     size_t sounding = 0;
     std::deque<PlatformEvent> queued;
 
-    static DebugConsole* console_of(Director& d) {
-        for (Scene* s : d.scenes)
-            if (!s->destroy_requested)
-                if (Component* c = s->first_of_type(DebugConsole::kTypeId)) return static_cast<DebugConsole*>(c);
-        return nullptr;
-    }
-
     void on_pass(QuilApplication& app) {
         Director& d = app.director;
         Scene* s = d.GetLiveScene("Battle");
         auto* battle = s ? static_cast<TacticsTest*>(s->first_of_type(TacticsTest::kTypeId)) : nullptr;
         if (stage == 0 && battle != nullptr && app.fixed_steps > 0) {
-            DebugConsole* console = console_of(d);
+            DebugConsole* console = live_console(d);
             if (console == nullptr) return finish("console: none");
             console->execute("stress_test levels/alley/easy/alley.lvl");
             start = app.fixed_steps;
@@ -98,13 +91,7 @@ TEST_F(AutoPlayProgram, ThePlayRunsUnpacedAndUnheardAndTheProgramKeepsTimeAgainA
         {
             static Watcher watcher;
             watcher.report = report;
-            run_program(demo_folder(), xdg,
-                        {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-testscene",
-                         "battle", "-testlevel", "alley"},
-                        1 << 30, [](QuilApplication& app) {
-                            feed_scripted_player(app, watcher,
-                                                 [](QuilApplication&) { return watcher.done && !std::exchange(watcher.closed, true); });
-                        });
+            play_scripted_alley(xdg, watcher);
         },
         ::testing::ExitedWithCode(0), "");
     std::map<std::string, std::string> found = read_report(report);

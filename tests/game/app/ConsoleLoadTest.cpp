@@ -48,13 +48,6 @@ struct LoadingPlayer {
     int clicks = 0;
     std::string last;
 
-    static DebugConsole* console_of(Director& d) {
-        for (Scene* s : d.scenes)
-            if (!s->destroy_requested)
-                if (Component* c = s->first_of_type(DebugConsole::kTypeId)) return static_cast<DebugConsole*>(c);
-        return nullptr;
-    }
-
     // A click on the card: the pointer put on it by the game's own warp, down, then up.
     void click(app::QuilControls& q, Button& card) {
         Vec2D at = card.center_position();
@@ -69,7 +62,7 @@ struct LoadingPlayer {
         Scene* s = d.GetLiveScene("Battle");
         auto* battle = s ? static_cast<TacticsTest*>(s->first_of_type(TacticsTest::kTypeId)) : nullptr;
         if (stage == 0 && battle != nullptr && app.fixed_steps > 0) {
-            DebugConsole* console = console_of(d);
+            DebugConsole* console = live_console(d);
             if (console == nullptr) {
                 finish("console: none");
                 return;
@@ -140,7 +133,7 @@ struct OverlayHider {
     void on_pass(QuilApplication& app) {
         Scene* s = app.director.GetLiveScene("Battle");
         auto* overlay = s ? static_cast<ImmediateModeGameUI*>(s->first_of_type(ImmediateModeGameUI::kTypeId)) : nullptr;
-        DebugConsole* console = LoadingPlayer::console_of(app.director);
+        DebugConsole* console = live_console(app.director);
         if (app.fixed_steps > kStepLimit) finish();
         if (done || overlay == nullptr || console == nullptr) return;
         if (stage == 0 && cursor_drawn(*overlay)) {
@@ -174,12 +167,7 @@ TEST_F(ConsoleLoad, NouiTakesTheMarksOffTheBoardAndNouiFalseBringsThemBack) {
         {
             static OverlayHider player;
             player.report = report;
-            run_program(demo_folder(), xdg,
-                        {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias",
-                         "0", "-testscene", "battle", "-testlevel", "alley"},
-                        1 << 30, [](QuilApplication& app) {
-                            feed_scripted_player(app, player, [](QuilApplication&) { return player.done && !std::exchange(player.closed, true); });
-                        });
+            play_scripted_alley(xdg, player);
         },
         ::testing::ExitedWithCode(0), "");
     std::map<std::string, std::string> found = read_report(report);
@@ -189,19 +177,12 @@ TEST_F(ConsoleLoad, NouiTakesTheMarksOffTheBoardAndNouiFalseBringsThemBack) {
 }
 
 TEST_F(ConsoleLoad, ABattleTheConsoleLoadsIsPlayedThroughItsInterfacePastItsFirstRound) {
-    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     const std::string report = root + "/console_load.txt";
     EXPECT_EXIT(
         {
             static LoadingPlayer player;
             player.report = report;
-            run_program(demo, xdg,
-                        {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias",
-                         "0", "-testscene", "battle", "-testlevel", "alley"},
-                        1 << 30, [](QuilApplication& app) {
-                            feed_scripted_player(app, player, [](QuilApplication&) { return player.done && !std::exchange(player.closed, true); });
-                        });
+            play_scripted_alley(xdg, player);
         },
         ::testing::ExitedWithCode(0), "");
     std::map<std::string, std::string> found = read_report(report);

@@ -41,13 +41,6 @@ using program_test::SyntheticHand;
 
 constexpr float kCardOk[2] = {640, 644}, kBuildTab[2] = {24, 200};
 
-DebugConsole* console_of(Director& d) {
-    for (Scene* s : d.scenes)
-        if (!s->destroy_requested)
-            if (Component* c = s->first_of_type(DebugConsole::kTypeId)) return static_cast<DebugConsole*>(c);
-    return nullptr;
-}
-
 class CommandsProbe : public SyntheticHand {
 public:
     CommandsProbe(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) { to_window = 1.0f; }
@@ -92,7 +85,7 @@ private:
                 break;
             case 4: {
                 if (!house_runs || !calm || !waited(90) || host == nullptr || build == nullptr || inventory == nullptr) break;
-                console_ = console_of(d);
+                console_ = program_test::live_console(d);
                 if (console_ == nullptr) {
                     results_["console"] = "none";
                     advance();

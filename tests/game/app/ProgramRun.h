@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/DebugTools/DebugConsole.h"
 #include "game/view/app/QuilApplication.h"
 #include "util/diagnostics/LogThreads.h"
 #include "util/diagnostics/Logger.h"
@@ -47,6 +50,14 @@ inline std::map<std::string, std::string> read_report(const std::string& path) {
         if (const size_t colon = line.find(": "); colon != std::string::npos)
             found[line.substr(0, colon)] = line.substr(colon + 2);
     return found;
+}
+
+// The running program's console, in the first scene not being destroyed that holds one.
+inline DebugConsole* live_console(Director& d) {
+    for (Scene* s : d.scenes)
+        if (!s->destroy_requested)
+            if (Component* c = s->first_of_type(DebugConsole::kTypeId)) return static_cast<DebugConsole*>(c);
+    return nullptr;
 }
 
 // Asked every frame, runs the game one fixed step a frame however long the frames take: a script

@@ -20,6 +20,7 @@
 #include "game/view/app/QuilApplication.h"
 #include "platform/InputDevices.h"
 #include "tests/game/app/DeskDevices.h"
+#include "tests/game/app/ProgramRun.h"
 
 namespace brennic::program_test {
 
@@ -132,6 +133,20 @@ inline CatChoice choose_cat_action(characters::Character& me, battlefield::TurnC
     }
     out.card = "bEnd";
     return out;
+}
+
+// A whole run of the program straight into the demo's alley battle, in a small window, with
+// `player` (a static of the death test's child) fed each pass until it is done; the window then
+// closes.
+template <class Player> void play_scripted_alley(const std::string& xdg, Player& player) {
+    run_program(demo_folder(), xdg,
+                {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias", "0",
+                 "-testscene", "battle", "-testlevel", "alley"},
+                1 << 30, [&player](QuilApplication& app) {
+                    feed_scripted_player(app, player, [&player](QuilApplication&) {
+                        return player.done && !std::exchange(player.closed, true);
+                    });
+                });
 }
 
 }  // namespace brennic::program_test
