@@ -332,7 +332,8 @@ bool TacticsObject::ReceiveDamage(DamageInstance& damage, bool statuses_to_tile)
         tile->ApplyElements(damage.elements);
     }
     // The hit's statuses that act on the cell itself (tile changes, traps, spawns): each that
-    // passes a roll against its source's luck runs its tile hook.
+    // passes its chance runs its tile hook. The roll takes the negated luck, as every status
+    // roll does, so that a lucky source lands its chances more often.
     if (statuses_to_tile) {
         const Character* by = damage.source ? damage.source->character : nullptr;
         const double luck = by ? by->luck_bonus : 0.0;
@@ -340,7 +341,7 @@ bool TacticsObject::ReceiveDamage(DamageInstance& damage, bool statuses_to_tile)
         for (uint32_t i = 0; i < damage.effects.size(); ++i) {
             const DamageInstance::StatusApplication e = damage.effects[i];
             if (e.removed()) continue;
-            if (e.chance < 1.0 && !(random_luck_roll(luck, thread_random) < e.chance)) continue;
+            if (e.chance < 1.0 && !(random_luck_roll(-luck, thread_random) < e.chance)) continue;
             passives::OnStatusAppliedToTile(e.name, damage, at, e.stacks, e.data);
         }
     }
