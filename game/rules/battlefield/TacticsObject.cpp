@@ -253,13 +253,20 @@ bool TacticsObject::is_on_ice() const {
     return true;
 }
 
-void TacticsObject::Move(iVec2D to, bool silent, bool /*snap: the view follows the cell*/) {
+void TacticsObject::snap_display_to_cell(bool force) {
+    if (!character) return;
+    character->display_position = display_position(cell);
+    if (force || cell == kOffMapCell || previous_cell == kOffMapCell) character->display_jump = true;
+}
+
+void TacticsObject::Move(iVec2D to, bool silent, bool snap) {
     if (removed) return;
     const bool hooks = !silent && character && !(to == cell);
     previous_cell = cell;
     if (grid) grid->move_object(cell, to, this);
     cell = to;
     if (grid && grid->in_bounds(to)) last_board_cell = to;
+    if (snap) snap_display_to_cell(false);
     if (hooks) {
         if (on_moved) on_moved(this);
         Character* mover = character;

@@ -3,7 +3,8 @@
 // a cat's face becomes the one named, the game's music director changes its layer and song, and a
 // fighter that dodges or blocks a blow plays the reaction in its facing and stands idle again; on
 // the drawn rooftop a creature that changes its form stands in that form's poses; a pushed fighter
-// or tile is drawn sliding with its push.
+// or tile is drawn sliding with its push, and a corpse put back from off the board is drawn where
+// it lies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -511,6 +512,35 @@ TEST(ShownAndHeardArt, APushedTilesArtSlidesToTheNextCell) {
     b.step(5);
     EXPECT_EQ(o->cell, (from + iVec2D{1, 0}));
     EXPECT_NEAR(drawn->position.x, from.x + 1.5, 1e-9);
+}
+
+// A cat taken off the board that dies out there lies on the board as a corpse: it is drawn on the
+// cell it was put back on from that step on, not where its picture stood off the board, nor
+// blended in from there.
+TEST(ShownAndHeardArt, ACorpseBroughtBackFromOffTheBoardIsDrawnOnItsCellAtOnce) {
+    ShownAlley alley;
+    Character* cat = alley.drawn_cat();
+    ASSERT_NE(cat, nullptr);
+    hold_alley_battle(alley);
+    auto* drawn = cat->entity->GetComponent<Transform>();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_TRUE(alley.battle->grid->in_bounds(cat->settled_cell));
+    // As a rule takes a character off the board: a silent move off it, its picture put there too.
+    cat->grid_object->Move(battlefield::kOffMapCell, true, false);
+    cat->display_position = cat->cell_display_position(battlefield::kOffMapCell);
+    alley.battle->step(1);
+    EXPECT_LT(drawn->position.x, -1000.0) << "drawn off the board while it is off it";
+
+    cat->Die(true, nullptr, false);
+    alley.battle->step(1);
+    const iVec2D at = cat->grid_object->cell;
+    ASSERT_TRUE(alley.battle->grid->in_bounds(at)) << "the corpse lies on the board";
+    const Vec3D want = cat->grid_object->display_position(at);
+    for (const Vec3D& p : {drawn->position, drawn->previous_position}) {
+        EXPECT_NEAR(p.x, want.x, 1e-9);
+        EXPECT_NEAR(p.y, want.y, 1e-9);
+        EXPECT_NEAR(p.z, want.z, 1e-9);
+    }
 }
 
 }  // namespace
