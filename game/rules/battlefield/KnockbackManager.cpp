@@ -143,6 +143,9 @@ bool KnockbackManager::advance(KnockbackEntry& e) {
         p = std::clamp(p, 0.0, 1.0);
         const Vec3D a = o->display_position(e.from), b = o->display_position(e.to);
         e.shown = {a.x + (b.x - a.x) * p, a.y, a.z + (b.z - a.z) * p};
+        // A character's picture is drawn where its own display position says; a tile's art reads
+        // the entry.
+        if (o->character) o->character->display_position = e.shown;
     };
     if (!e.blocked) {
         show(e.step / 8.0);

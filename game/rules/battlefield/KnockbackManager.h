@@ -31,7 +31,8 @@ struct KnockbackEntry {
     bool cancelled = false;
     int32_t speed = 1;
     std::vector<TacticsObject*> hit;
-    // Where the object is shown this step (x, height, y in cells), for the view.
+    // Where the object is shown this step (x, height, y in cells). A pushed character's display
+    // position follows it; the tile art reads it here.
     Vec3D shown{0.0, 0.0, 0.0};
 };
 

@@ -412,6 +412,10 @@ public:
     Vec3D display_position(iVec2D at) const {
         return {at.x + display_offset.x, display_offset.y, at.y + display_offset.z};
     }
+    // Puts the character's picture on its cell at once. With `force`, or to or from the off-map
+    // cell, the picture jumps there without being blended from where it stood. A tile's art
+    // always stands on its cell.
+    void snap_display_to_cell(bool force);
     bool is_in_water(iVec2D at) const;
     bool is_on_ice() const;
     // The point mirror of a cell on the board: (width - 1 - x, height - 1 - y).

@@ -253,13 +253,20 @@ bool TacticsObject::is_on_ice() const {
     return true;
 }
 
-void TacticsObject::Move(iVec2D to, bool silent, bool /*snap: the view follows the cell*/) {
+void TacticsObject::snap_display_to_cell(bool force) {
+    if (!character) return;
+    character->display_position = display_position(cell);
+    if (force || cell == kOffMapCell || previous_cell == kOffMapCell) character->display_jump = true;
+}
+
+void TacticsObject::Move(iVec2D to, bool silent, bool snap) {
     if (removed) return;
     const bool hooks = !silent && character && !(to == cell);
     previous_cell = cell;
     if (grid) grid->move_object(cell, to, this);
     cell = to;
     if (grid && grid->in_bounds(to)) last_board_cell = to;
+    if (snap) snap_display_to_cell(false);
     if (hooks) {
         if (on_moved) on_moved(this);
         Character* mover = character;
@@ -332,7 +339,8 @@ bool TacticsObject::ReceiveDamage(DamageInstance& damage, bool statuses_to_tile)
         tile->ApplyElements(damage.elements);
     }
     // The hit's statuses that act on the cell itself (tile changes, traps, spawns): each that
-    // passes a roll against its source's luck runs its tile hook.
+    // passes its chance runs its tile hook. The roll takes the negated luck, as every status
+    // roll does, so that a lucky source lands its chances more often.
     if (statuses_to_tile) {
         const Character* by = damage.source ? damage.source->character : nullptr;
         const double luck = by ? by->luck_bonus : 0.0;
@@ -340,7 +348,7 @@ bool TacticsObject::ReceiveDamage(DamageInstance& damage, bool statuses_to_tile)
         for (uint32_t i = 0; i < damage.effects.size(); ++i) {
             const DamageInstance::StatusApplication e = damage.effects[i];
             if (e.removed()) continue;
-            if (e.chance < 1.0 && !(random_luck_roll(luck, thread_random) < e.chance)) continue;
+            if (e.chance < 1.0 && !(random_luck_roll(-luck, thread_random) < e.chance)) continue;
             passives::OnStatusAppliedToTile(e.name, damage, at, e.stacks, e.data);
         }
     }

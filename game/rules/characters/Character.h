@@ -1024,6 +1024,9 @@ public:
     // Where the character's picture stands (x, height, z) and its scale: the animation steps and
     // displacements move it, the view draws it there. Starts off the board until placed.
     Vec3D display_position{-4000.0, 0.0, -4000.0};
+    // The picture jumped to display_position (onto the board from off it, or a forced snap): the
+    // view draws it there without blending from where it stood, and clears this.
+    bool display_jump = false;
     double display_scale = 1.0;
     // How far the picture has faded to black (a fall out of the board).
     double display_darkness = 0.0;

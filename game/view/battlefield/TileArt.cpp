@@ -9,6 +9,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
+#include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileKinds.h"
@@ -77,6 +78,15 @@ void light_fire(Scene& scene, FireTile& fire, RendererIso& ground) {
     light->mark_dirty();
 }
 
+// A pushed tile is drawn where its push has got it; any other on its cell.
+Vec3D shown_at(const KnockbackManager* knockbacks, const TacticsObject& object) {
+    if (knockbacks)
+        for (const KnockbackEntry& e : knockbacks->moving)
+            // An entry that a direct resolution has just started shows nothing yet.
+            if (e.object == &object && e.step > 0) return e.shown;
+    return object.display_position(object.cell);
+}
+
 }  // namespace
 
 int32_t keep_tile_art(Scene& scene) {
@@ -87,6 +97,7 @@ int32_t keep_tile_art(Scene& scene) {
     const bool combat_shaders = scene.first_of_type(CombatShaders::kTypeId) != nullptr;
     ComponentTypeList* tiles = scene.type_list(TacticsTile::kTypeId);
     if (tiles == nullptr) return 0;
+    const auto* knockbacks = static_cast<const KnockbackManager*>(scene.first_of_type(KnockbackManager::kTypeId));
     std::vector<TacticsTile*> list;
     ++tiles->refcount;
     for (Component* c : *tiles)
@@ -100,7 +111,7 @@ int32_t keep_tile_art(Scene& scene) {
         if (transform == nullptr) transform = scene.AddComponent<Transform>(e);
         if (transform == nullptr) continue;
         if (tile->object) {
-            const Vec3D at = tile->object->display_position(tile->object->cell);
+            const Vec3D at = shown_at(knockbacks, *tile->object);
             if (at.x != transform->position.x || at.y != transform->position.y || at.z != transform->position.z) {
                 transform->position = at;
                 transform->previous_position = at;

@@ -521,8 +521,12 @@ void bind_character_picture(Character& c, Renderer& r) {
         follow_eye_stalks(who.get());
         follow_glyph_frames(who.get());
         follow_pupils(who.get(), r);
-        if (const Character* ch = who.get(); ch && r.transform) {
+        if (Character* ch = who.get(); ch && r.transform) {
             r.transform->position = ch->display_position;
+            if (ch->display_jump) {
+                r.transform->previous_position = r.transform->position;
+                ch->display_jump = false;
+            }
             // The size the last recomputation chose (a size status grows or shrinks it in the
             // middle of a fight), times what an animation does to it (a fall shrinks it away).
             const double scale = ch->display_scale * ch->draw_scale;

@@ -2,7 +2,9 @@
 // character's rules ask for one of its own animations: in the alley drawn with the demo's cat art,
 // a cat's face becomes the one named, the game's music director changes its layer and song, and a
 // fighter that dodges or blocks a blow plays the reaction in its facing and stands idle again; on
-// the drawn rooftop a creature that changes its form stands in that form's poses.
+// the drawn rooftop a creature that changes its form stands in that form's poses; a pushed fighter
+// or tile is drawn sliding with its push, and a corpse put back from off the board is drawn where
+// it lies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,8 @@
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
 #include "game/rules/battlefield/SpellParticle.h"
@@ -424,6 +428,118 @@ TEST(ShownAndHeardArt, TheMeadowsMoleAndHerHeapsPlayEveryStepOfTheirHunt) {
             return label.rfind(step, 0) == 0 && (label.back() == 'F' || label.back() == 'B');
         });
         EXPECT_TRUE(shown) << step;
+    }
+}
+
+// A hit that pushes a fighter one cell: the cat is drawn where the push has it at every step, at
+// the pushed share of the way from its cell toward the next. A free way takes it over in eight
+// steps; the board's edge stops it three quarters of the way out, at the bump, and it comes back.
+TEST(ShownAndHeardArt, APushedFighterSlidesToTheNextCellOrBumpsTheEdgeAndComesBack) {
+    struct Case {
+        const char* name;
+        int32_t dx;
+        // Where the picture stands at each step of the push, in cells along the push from the
+        // cell's centre, until it rests.
+        std::vector<double> shown;
+        int32_t rests_at;
+    };
+    const Case cases[] = {
+        {"free", 1, {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0}, 1},
+        {"edge", -1, {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.625, 0.5, 0.375, 0.25, 0.125, 0.0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownAlley alley("alley", {{"Marigold", {0, 3}}});
+        Character* cat = alley.battle->find("Marigold");
+        ASSERT_NE(cat, nullptr);
+        hold_alley_battle(alley);
+        const iVec2D from = cat->grid_object->cell;
+        ASSERT_EQ(from, (iVec2D{0, 3}));
+        ASSERT_TRUE(cat->grid_object->grid->characters_at({1, 3}, battlefield::TacticsLayer::Characters).empty());
+        auto* drawn = cat->entity->GetComponent<Transform>();
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NEAR(drawn->position.x, from.x + 0.5, 1e-9);
+
+        DamageInstance push;
+        push.amount = 1;
+        push.type = damage_type::physical;
+        push.cant_miss = true;
+        push.knockback = 1;
+        push.direction = {c.dx, 0};
+        push.source = alley.battle->find("Soot")->grid_object;
+        push.target_cell = from;
+        push.id = DamageInstance::NextID();
+        cat->ReceiveDamage(push);
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            alley.battle->step(1);
+            EXPECT_NEAR(drawn->position.x, from.x + 0.5 + c.dx * c.shown[i], 1e-9) << "step " << i + 1;
+            EXPECT_NEAR(drawn->position.z, from.y + 0.5, 1e-9) << "step " << i + 1;
+        }
+        alley.battle->step(30);
+        EXPECT_EQ(cat->grid_object->cell, (iVec2D{c.rests_at, 3}));
+        EXPECT_NEAR(drawn->position.x, c.rests_at + 0.5, 1e-9) << "it rests on its cell";
+    }
+}
+
+// A pushed tile slides as a fighter does: its art is drawn an eighth of a cell further each step
+// and comes to rest on the next cell.
+TEST(ShownAndHeardArt, APushedTilesArtSlidesToTheNextCell) {
+    ShownAlley alley;
+    hold_alley_battle(alley);
+    DemoBattle& b = *alley.battle;
+    battlefield::TacticsTile* tile = nullptr;
+    for (int32_t y = 0; y < int32_t(b.grid->height) && !tile; ++y)
+        for (int32_t x = 0; x + 1 < int32_t(b.grid->width) && !tile; ++x)
+            if (auto* t = b.grid->tile_at({x, y}, battlefield::TacticsLayer::Tiles); t && t->entity->GetComponent<RendererIso>())
+                tile = t;
+    ASSERT_NE(tile, nullptr) << "the alley's ground is drawn";
+    battlefield::TacticsObject* o = tile->object;
+    const iVec2D from = o->cell;
+    auto* drawn = tile->entity->GetComponent<Transform>();
+    ASSERT_NE(drawn, nullptr);
+    o->knockback = {1, 0};
+    auto* knockbacks = static_cast<battlefield::KnockbackManager*>(b.scene->first_of_type(battlefield::KnockbackManager::kTypeId));
+    ASSERT_NE(knockbacks, nullptr);
+    ASSERT_TRUE(knockbacks->QueueKnockback(o));
+    // The battle lays out its tiles' art in its update, ahead of the push's step in the same frame.
+    b.step(1);
+    EXPECT_NEAR(drawn->position.x, from.x + 0.5, 1e-9);
+    for (int i = 1; i <= 8; ++i) {
+        b.step(1);
+        EXPECT_NEAR(drawn->position.x, from.x + 0.5 + i / 8.0, 1e-9) << "step " << i;
+        EXPECT_NEAR(drawn->position.z, from.y + 0.5, 1e-9) << "step " << i;
+    }
+    b.step(5);
+    EXPECT_EQ(o->cell, (from + iVec2D{1, 0}));
+    EXPECT_NEAR(drawn->position.x, from.x + 1.5, 1e-9);
+}
+
+// A cat taken off the board that dies out there lies on the board as a corpse: it is drawn on the
+// cell it was put back on from that step on, not where its picture stood off the board, nor
+// blended in from there.
+TEST(ShownAndHeardArt, ACorpseBroughtBackFromOffTheBoardIsDrawnOnItsCellAtOnce) {
+    ShownAlley alley;
+    Character* cat = alley.drawn_cat();
+    ASSERT_NE(cat, nullptr);
+    hold_alley_battle(alley);
+    auto* drawn = cat->entity->GetComponent<Transform>();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_TRUE(alley.battle->grid->in_bounds(cat->settled_cell));
+    // As a rule takes a character off the board: a silent move off it, its picture put there too.
+    cat->grid_object->Move(battlefield::kOffMapCell, true, false);
+    cat->display_position = cat->cell_display_position(battlefield::kOffMapCell);
+    alley.battle->step(1);
+    EXPECT_LT(drawn->position.x, -1000.0) << "drawn off the board while it is off it";
+
+    cat->Die(true, nullptr, false);
+    alley.battle->step(1);
+    const iVec2D at = cat->grid_object->cell;
+    ASSERT_TRUE(alley.battle->grid->in_bounds(at)) << "the corpse lies on the board";
+    const Vec3D want = cat->grid_object->display_position(at);
+    for (const Vec3D& p : {drawn->position, drawn->previous_position}) {
+        EXPECT_NEAR(p.x, want.x, 1e-9);
+        EXPECT_NEAR(p.y, want.y, 1e-9);
+        EXPECT_NEAR(p.z, want.z, 1e-9);
     }
 }
 

@@ -64,7 +64,8 @@ TEST(CharacterStart, StartingOnACellEndsAMoveThereAndSpringsItsTrap) {
         s.grid->init();
         s.a->grid_object->character = s.a;
         s.a->grid_object->cell = kNoCell;
-        s.a->grid_object->Move({2, 2}, true, true);
+        // Placed without a snap: only the start may put the picture on the cell.
+        s.a->grid_object->Move({2, 2}, true, false);
         s.a->health = s.a->max_health = 10;
         auto* trap = static_cast<Trap*>(SpawnTileOrTrap("DamageTrap", s.scene, {2, 2}));
         ASSERT_NE(trap, nullptr);

@@ -946,6 +946,35 @@ TEST(StatusTileHooksInTheAlley, AHitThatChangesTheTileTurnsTheGroundOfItsCellOnc
     EXPECT_EQ(std::string(b.grid->tile_at(other, TacticsLayer::Tiles)->type_name()), kept);
 }
 
+// A chance to change the ground is tilted by its source's luck as every status chance is: a very
+// lucky source changes every cell it hits at even odds, a very unlucky one none.
+TEST(StatusTileHooksInTheAlley, ALuckySourceChangesTheGroundAtEvenOddsAndAnUnluckyOneDoesNot) {
+    struct Case {
+        double luck;
+        int changed;
+    };
+    for (const Case c : {Case{20.0, 8}, Case{-20.0, 0}}) {
+        SCOPED_TRACE(c.luck);
+        DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+        Character* soot = b.find("Soot");
+        ASSERT_NE(soot, nullptr);
+        soot->luck_bonus = c.luck;
+        const RukObject data = RukObject::load_from_text("tile [WaterTile]");
+        int changed = 0;
+        for (int32_t x = 2; x < 10; ++x) {
+            const iVec2D cell{x, 7};
+            ASSERT_NE(std::string(b.grid->tile_at(cell, TacticsLayer::Tiles)->type_name()), "WaterTile") << x;
+            DamageInstance hit;
+            hit.source = soot->grid_object;
+            hit.target_cell = cell;
+            hit.effects.push_back({"ChangeTile", 1, 0.5, &data});
+            b.grid->damage_tile(hit, cell);
+            if (std::string(b.grid->tile_at(cell, TacticsLayer::Tiles)->type_name()) == "WaterTile") ++changed;
+        }
+        EXPECT_EQ(changed, c.changed);
+    }
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
 
