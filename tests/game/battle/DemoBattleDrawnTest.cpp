@@ -683,5 +683,40 @@ TEST(DemoBattleDrawn, OnTheRooftopTheBearTrapArmsFadesAndSnapsShutOnTheCatThatWa
     EXPECT_FALSE(drawn.shown_at_end);
 }
 
+// The alley's enemies are laid facing west ("orientation west"): drawn, each is mirrored from the
+// battle's first step, before any of them has acted, and its clip shows its front.
+TEST(DemoBattleDrawn, TheAlleysEnemiesAreDrawnFacingWestFromTheFirstStep) {
+    art_shell::SymbolShell shell([] {
+        return std::vector<swf::SWF*>{demo_art().combat, demo_art().cats, demo_art().creatures, demo_art().battleui};
+    });
+    AnimatorCharacterView view;
+    HeardEffects effects;
+    Options options{.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells};
+    draw_with(options, shell, view, effects);
+    {
+        DemoBattle b(options);
+        b.step();
+        size_t enemies = 0;
+        for (Character* c : b.characters()) {
+            if (c->is_player_cat) continue;
+            ++enemies;
+            SCOPED_TRACE(b.label(*c));
+            EXPECT_EQ(c->facing, (iVec2D{-1, 0}));
+            ASSERT_NE(c->renderer, nullptr);
+            ASSERT_NE(c->renderer->transform, nullptr);
+            EXPECT_EQ(c->renderer->transform->flip.x, -1.0);
+            const Animator* a = c->entity->GetComponent<Animator>();
+            swf::MovieClip* clip = a ? a->get_target() : nullptr;
+            ASSERT_NE(clip, nullptr);
+            EXPECT_TRUE(clip->currentLabel().ends_with("F")) << clip->currentLabel();
+        }
+        EXPECT_EQ(enemies, 4u);
+        set_character_view(*b.director, nullptr);
+        b.director->set_presentation(nullptr);
+    }
+    set_cat_head_placement_source({});
+    widget_hooks().instantiate_symbol = nullptr;
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
