@@ -657,8 +657,10 @@ void Level::start() {
 bool Level::NoEnemiesLeft() const {
     // One the battle need not be rid of (a beast of no side waiting for a rider, say) holds off
     // neither the next wave nor the win: otherwise nobody fighting it, the battle never ends.
+    // The side is the one each fights on now: charming the last enemy wins, even a charm that
+    // would run out, and a cat taken over by the enemy holds the win off while it is.
     for (const Character* c : scene_characters(*this))
-        if (c->active && !c->dead && c->kill_required_now && !Faction::AreAllied(c->lasting_faction(), 1)) return false;
+        if (c->active && !c->dead && c->kill_required_now && !Faction::AreAllied(c->faction, 1)) return false;
     return true;
 }
 
