@@ -388,7 +388,15 @@ void Level::SpawnFromDefinition(const RukObject& definition, iVec2D cell, int32_
             name += "_Champion";
         if (Character* c = services.create_character(scene->create_entity(), name, false, true)) {
             if (was_elite) c->rare_elite = true;
-            if (facing.x != 0 || facing.y != 0) c->facing = facing;
+            if (facing.x != 0 || facing.y != 0) {
+                // Turning is what sets the art's flip and front or back; the field alone would
+                // draw the character the wrong way round until it first turned. The turn is an
+                // instant one, which asks for no later turn: what the character was asked to face
+                // stays as it was, or its late update would turn it back here after every blow.
+                const iVec2D asked = c->target_facing;
+                c->Face(facing, true, false);
+                c->target_facing = asked;
+            }
             if (c->grid_object) {
                 if (definition.child("forced_placement").get_bool_or(false)) {
                     c->grid_object->Move(cell, true, true);
@@ -649,8 +657,10 @@ void Level::start() {
 bool Level::NoEnemiesLeft() const {
     // One the battle need not be rid of (a beast of no side waiting for a rider, say) holds off
     // neither the next wave nor the win: otherwise nobody fighting it, the battle never ends.
+    // The side is the one each fights on now: charming the last enemy wins, even a charm that
+    // would run out, and a cat taken over by the enemy holds the win off while it is.
     for (const Character* c : scene_characters(*this))
-        if (c->active && !c->dead && c->kill_required_now && !Faction::AreAllied(c->lasting_faction(), 1)) return false;
+        if (c->active && !c->dead && c->kill_required_now && !Faction::AreAllied(c->faction, 1)) return false;
     return true;
 }
 

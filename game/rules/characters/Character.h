@@ -140,11 +140,11 @@ public:
     int16_t native_faction = 1;
     int16_t base_faction = 1;
     // Set by a status that lends the character to another side for a while (a charm that runs
-    // out); reset with the factions at every recompute. The battle's end is judged by the side it
-    // comes back to, so that a lent enemy neither wins nor loses the battle for the side it
-    // borrows.
+    // out); reset with the factions at every recompute. The defeat is judged by the side it comes
+    // back to, so that a cat lent to the enemy does not lose the battle for its side (the win is
+    // judged by the side each fights on now).
     bool faction_lent = false;
-    // The side the battle's end counts the character on.
+    // The side the battle's defeat counts the character on.
     int16_t lasting_faction() const { return faction_lent ? base_faction : faction; }
     // Won over for good to another side by a probe (reset at every recompute): it no longer
     // holds off its side's defeat.

@@ -27,6 +27,7 @@
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/Trap.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
@@ -35,6 +36,7 @@
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battlefield/Lighting.h"
+#include "game/view/battlefield/TrapArt.h"
 #include "game/view/cats/SingingCat.h"
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
 #include "game/view/music/QuilsicController.h"
@@ -367,6 +369,10 @@ void CombatEffectPresentation::queue_animation(Component* owner, std::string_vie
         attach_spell_particle_art(*static_cast<SpellParticle*>(owner));
         return;
     }
+    if (owner->has_type(Trap::kTypeId)) {
+        play_trap_animation(*static_cast<Trap*>(owner), animation);
+        return;
+    }
     if (owner->has_type(Projectile::kTypeId)) {
         // A landing: the shot's "hit" (or "miss") plays once; its end lets the shot go.
         Animator* a = owner->GetComponent<Animator>();
@@ -388,6 +394,7 @@ bool CombatEffectPresentation::is_busy(const Component* owner) const {
         const Animator* a = owner->entity->GetComponent<Animator>();
         return a && (a->running.active || a->queued.active);
     }
+    if (owner->has_type(Trap::kTypeId)) return trap_animating(*static_cast<const Trap*>(owner));
     return false;
 }
 

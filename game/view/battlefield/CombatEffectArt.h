@@ -1,8 +1,8 @@
 // What is drawn of the fight's detached effects: a projectile's clip, drop shadow and chain links
 // following the flight its rules compute, and a spell particle's clip, whose "castpoint" lands its
 // hit. The rules never wait on any of it except through the presentation below, which answers
-// "busy" only while a drawn landing or spell clip still plays; so a drawn battle takes the same
-// turns as a headless one.
+// "busy" only while a drawn landing, spell clip or trap's clip still plays; so a drawn battle takes
+// the same turns as a headless one.
 #pragma once
 
 #include <string>
@@ -54,8 +54,9 @@ Vec3D chain_link_position(const ProjectileChain& chain, int32_t k);
 
 // The battle's presentation for the detached effects: it gives each grid its effect spawner, draws
 // the effects, plays their sound events on their entities and keeps a landing shot or a spell clip
-// busy until its animation has played. A character's own animations (a dodge, a block, a shell)
-// play on its animator, and its animation queue waits for them.
+// busy until its animation has played; a trap arms and springs on its own clip (TrapArt.h). A
+// character's own animations (a dodge, a block, a shell) play on its animator, and its animation
+// queue waits for them.
 class CombatEffectPresentation : public Presentation {
 public:
     void queue_animation(Component* owner, std::string_view animation) override;

@@ -105,8 +105,11 @@ int32_t keep_tile_art(Scene& scene) {
     tiles->release();
     for (TacticsTile* tile : list) {
         Entity* e = tile->entity;
-        // Traps draw through their own animators.
-        if (e == nullptr || e->being_destroyed || tile->art == "none" || tile->has_type(class_id::Trap)) continue;
+        // Traps draw through their own animators. A glitch has no art: what shows of it is its
+        // particles.
+        const bool glitch = tile->has_type(class_id::GlitchTile);
+        if (e == nullptr || e->being_destroyed || (tile->art == "none" && !glitch) || tile->has_type(class_id::Trap))
+            continue;
         auto* transform = e->GetComponent<Transform>();
         if (transform == nullptr) transform = scene.AddComponent<Transform>(e);
         if (transform == nullptr) continue;
@@ -116,6 +119,11 @@ int32_t keep_tile_art(Scene& scene) {
                 transform->position = at;
                 transform->previous_position = at;
             }
+        }
+        if (glitch) {
+            if (!e->GetComponent<ParticleEmitter>() && scene.AddComponent<ParticleEmitter>(e, std::string("GlitchTile")))
+                ++made;
+            continue;
         }
         RendererIso* ground = e->GetComponent<RendererIso>();
         // A fire's art follows its level: the clip of the level before goes.

@@ -25,7 +25,8 @@ inline constexpr int32_t kTileAmongCharactersLayer = 25;
 // Gives every tile of the scene that lacks them the renderers of its art (anew when a tile's art
 // changed), keeps them on the tile's cell and shows changed corners. In a scene with combat
 // shaders the liquids, ice and the road draw with their materials, and auto-tiled tiles also
-// draw their border clip. Returns how many tiles got new art.
+// draw their border clip; a glitch, which has no art, shows by its particles ("GlitchTile").
+// Returns how many tiles got new art.
 int32_t keep_tile_art(Scene& scene);
 
 }  // namespace brennic::battlefield

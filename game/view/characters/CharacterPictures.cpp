@@ -531,7 +531,11 @@ void bind_character_picture(Character& c, Renderer& r) {
             // middle of a fight), times what an animation does to it (a fall shrinks it away).
             const double scale = ch->display_scale * ch->draw_scale;
             r.transform->scale = {scale, scale};
-            r.transform->flip.x = ch->art_facing_sign < 0 ? -1.0 : 1.0;
+            const int32_t sign = ch->art_facing_sign < 0 ? -1 : 1;
+            r.transform->flip.x = sign;
+            // The animator puts its own horizontal sign on this transform after every step: it
+            // holds the character's, or the picture would never show mirrored.
+            if (ch->animator) ch->animator->current.direction = ch->animator->requested.direction = sign;
             if (ch->shadow) ch->shadow->size = ch->shadow_draw_scale;
         }
     };

@@ -30,6 +30,7 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/SpellParticle.h"
+#include "game/rules/battlefield/Trap.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/rules/characters/CatVoiceEmotions.h"
 #include "game/view/battlefield/BattleEffects.h"
@@ -136,6 +137,29 @@ bool death_poof_showing(const Component& in_scene) {
     return false;
 }
 
+// The battle of the options drawn as the game draws it: the demo's art through the shell, the
+// characters' animators and looks, the effects' presentation and the battle scene's own set-up.
+void draw_with(Options& options, art_shell::SymbolShell& shell, AnimatorCharacterView& view, HeardEffects& effects) {
+    demo_art();
+    options.prepare = [&](Director& d) {
+        d.context.shell = &shell;
+        // Particles and widgets make their clips through the start-up's lookup of the loaded
+        // art, as in the game.
+        widget_hooks().instantiate_symbol = [&shell](const std::string& name) { return shell.instantiate(name); };
+        // The face's places come from the cat art's "CatHeadPlacements", as in the game.
+        install_cat_head_placements(&shell);
+        install_character_look(d);
+        set_character_view(d, &view);
+        // Shots fly with their art and spell bursts land at their clips' castpoints.
+        d.set_presentation(&effects);
+    };
+    // The battle scene builds the battle: its render core and cameras, then the grid, the
+    // managers and the level.
+    options.build_scene = [](Scene& scene, const std::string& level) {
+        scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
+    };
+}
+
 // With `revival` the battle is the alley with a revival (revival_script) in place of the alley's own.
 // With `frames_per_second` the drawn battle's unlocked updates follow the frames of a screen of
 // that rate (DemoBattle::frames_per_second).
@@ -149,26 +173,7 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, do
     // The scripts' ties and the team's cells, as they were worked out.
     options.tie_order = kAlleyTieOrder;
     options.placed = kAlleyTeamCells;
-    if (drawn) {
-        demo_art();
-        options.prepare = [&](Director& d) {
-            d.context.shell = &shell;
-            // Particles and widgets make their clips through the start-up's lookup of the loaded
-            // art, as in the game.
-            widget_hooks().instantiate_symbol = [&shell](const std::string& name) { return shell.instantiate(name); };
-            // The face's places come from the cat art's "CatHeadPlacements", as in the game.
-            install_cat_head_placements(&shell);
-            install_character_look(d);
-            set_character_view(d, &view);
-            // Shots fly with their art and spell bursts land at their clips' castpoints.
-            d.set_presentation(&effects);
-        };
-        // The battle scene builds the battle: its render core and cameras, then the grid, the
-        // managers and the level.
-        options.build_scene = [](Scene& scene, const std::string& level) {
-            scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
-        };
-    }
+    if (drawn) draw_with(options, shell, view, effects);
     // The definition behind a symbol of the art, to tell which clip shows a character.
     const auto timeline_of = [&shell](const std::string& symbol) -> const swf::Timeline* {
         swf::DisplayObject* o = shell.instantiate(symbol);
@@ -580,6 +585,137 @@ TEST(DemoBattleDrawn, ARevivalDrawnTakesTheSameTurnsInTheSameOrderAsHeadless) {
         EXPECT_NE(shot, t.end()) << (run == &drawn ? "drawn" : "headless");
         EXPECT_EQ(std::find(dies, revived, "turn Soot"), revived) << "Soot had a turn while down";
     }
+}
+
+// What the rooftop's bear trap showed while Bramble walked by it and then into it.
+struct TrapSeen {
+    std::vector<std::string> trace;
+    bool ended = false;
+    std::string clip;
+    int32_t layer = -1;
+    // The labels its clip showed while it was shown, each run of one label once.
+    std::vector<std::string> labels;
+    // Its least alpha before it sprang, and its alpha as it began to spring.
+    double faded_to = 2.0;
+    double alpha_springing = -1.0;
+    // Bramble's health as the trap began to spring, and the frame of the trigger clip at the step
+    // the bite took its health.
+    int32_t health_springing = -1;
+    int32_t bite_frame = -1;
+    int32_t trigger_frames = -1;
+    bool shown_at_end = false;
+};
+
+TrapSeen walk_into_the_rooftop_trap(bool drawn) {
+    art_shell::SymbolShell shell([] {
+        return std::vector<swf::SWF*>{demo_art().combat, demo_art().cats, demo_art().creatures, demo_art().battleui};
+    });
+    AnimatorCharacterView view;
+    HeardEffects effects;
+    Options options{.level = "rooftop", .placed = kRooftopTeamCells};
+    if (drawn) draw_with(options, shell, view, effects);
+    TrapSeen out;
+    {
+        DemoBattle b(options, {{"Bramble", {{walk({4, 7})}, {walk({5, 7})}}}});
+        Character* bramble = b.find("Bramble");
+        auto* trap = static_cast<Trap*>(b.grid->tile_at({5, 7}, TacticsLayer::Traps));
+        if (!bramble || !trap) return out;
+        const PooledHandle<Trap> laid(trap);
+        const PooledHandle<RendererIso> art(trap->entity->GetComponent<RendererIso>());
+        const PooledHandle<Animator> animator(trap->entity->GetComponent<Animator>());
+        if (const RendererIso* r = art.get()) {
+            out.clip = r->clip_name;
+            out.layer = r->layer;
+        }
+        out.ended = b.run_until(
+            [&] {
+                const RendererIso* r = art.get();
+                const Animator* a = animator.get();
+                swf::MovieClip* clip = a ? a->get_target() : nullptr;
+                if (!r || !r->visible || !clip || b.steps_run == 0) return b.control->round >= 3;
+                const std::string label = clip->currentLabel();
+                if (out.labels.empty() || out.labels.back() != label) out.labels.push_back(label);
+                const Trap* t = laid.get();
+                if (t && !t->triggered) out.faded_to = std::min(out.faded_to, r->alpha);
+                if (label == "trigger" && out.health_springing < 0) {
+                    out.alpha_springing = r->alpha;
+                    out.health_springing = int32_t(bramble->health);
+                }
+                if (label == "trigger" && out.bite_frame < 0 && out.health_springing >= 0 &&
+                    int32_t(bramble->health) < out.health_springing)
+                    if (swf::MovieClip* ani = a->get_ani_clip()) {
+                        out.bite_frame = ani->current_frame;
+                        out.trigger_frames = ani->frameCount();
+                    }
+                return b.control->round >= 3;
+            },
+            4000);
+        if (const RendererIso* r = art.get()) out.shown_at_end = r->visible;
+        out.trace = b.services.trace;
+        set_character_view(*b.director, nullptr);
+        b.director->set_presentation(nullptr);
+    }
+    set_cat_head_placement_source({});
+    widget_hooks().instantiate_symbol = nullptr;
+    return out;
+}
+
+// The rooftop's bear trap drawn: it lies among the characters in its own clip, opens its jaws and
+// lies open, and, laid by the level for no side, fades out of sight. Bramble walks into it: it shows
+// itself again and snaps shut, the bite landing at the clip's castpoint and not before, and is gone
+// after; the battle takes the same turns as headless.
+TEST(DemoBattleDrawn, OnTheRooftopTheBearTrapArmsFadesAndSnapsShutOnTheCatThatWalksIn) {
+    const TrapSeen headless = walk_into_the_rooftop_trap(false);
+    const TrapSeen drawn = walk_into_the_rooftop_trap(true);
+    ASSERT_TRUE(headless.ended);
+    ASSERT_TRUE(drawn.ended);
+    EXPECT_EQ(drawn.trace, headless.trace);
+    EXPECT_NE(std::find(drawn.trace.begin(), drawn.trace.end(), "Bramble health 32->27"), drawn.trace.end());
+    EXPECT_EQ(headless.clip, "");
+    EXPECT_EQ(drawn.clip, "DamageTrap");
+    EXPECT_EQ(drawn.layer, 25);
+    EXPECT_EQ(drawn.labels, (std::vector<std::string>{"arm", "armed", "trigger"}));
+    EXPECT_EQ(drawn.faded_to, 0.0);
+    EXPECT_EQ(drawn.alpha_springing, 1.0);
+    EXPECT_EQ(drawn.health_springing, 32) << "the bite came before the jaws shut";
+    EXPECT_GE(drawn.bite_frame, 0) << "the bite never came while the clip played";
+    EXPECT_LT(drawn.bite_frame, drawn.trigger_frames - 1) << "the bite waited for the end of the clip";
+    EXPECT_FALSE(drawn.shown_at_end);
+}
+
+// The alley's enemies are laid facing west ("orientation west"): drawn, each is mirrored from the
+// battle's first step, before any of them has acted, and its clip shows its front.
+TEST(DemoBattleDrawn, TheAlleysEnemiesAreDrawnFacingWestFromTheFirstStep) {
+    art_shell::SymbolShell shell([] {
+        return std::vector<swf::SWF*>{demo_art().combat, demo_art().cats, demo_art().creatures, demo_art().battleui};
+    });
+    AnimatorCharacterView view;
+    HeardEffects effects;
+    Options options{.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells};
+    draw_with(options, shell, view, effects);
+    {
+        DemoBattle b(options);
+        b.step();
+        size_t enemies = 0;
+        for (Character* c : b.characters()) {
+            if (c->is_player_cat) continue;
+            ++enemies;
+            SCOPED_TRACE(b.label(*c));
+            EXPECT_EQ(c->facing, (iVec2D{-1, 0}));
+            ASSERT_NE(c->renderer, nullptr);
+            ASSERT_NE(c->renderer->transform, nullptr);
+            EXPECT_EQ(c->renderer->transform->flip.x, -1.0);
+            const Animator* a = c->entity->GetComponent<Animator>();
+            swf::MovieClip* clip = a ? a->get_target() : nullptr;
+            ASSERT_NE(clip, nullptr);
+            EXPECT_TRUE(clip->currentLabel().ends_with("F")) << clip->currentLabel();
+        }
+        EXPECT_EQ(enemies, 4u);
+        set_character_view(*b.director, nullptr);
+        b.director->set_presentation(nullptr);
+    }
+    set_cat_head_placement_source({});
+    widget_hooks().instantiate_symbol = nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // out, again when a neighbour changes, and a fire's clip, layer and light follow its level.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,10 +13,12 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/view/battlefield/Lighting.h"
 #include "game/view/battlefield/TileArt.h"
 #include "tests/common/TempFolder.h"
+#include "tests/engine/particles/ParticleWorld.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
@@ -133,6 +138,45 @@ TEST(TileArt, TheDemosGroundTilesAndWhatRainMakesOfThemAreDrawn) {
             t->OnElements(ElementList(Element::water));
     EXPECT_EQ(f.grid->tile_at({0, 0}, TacticsLayer::Tiles)->type_name(), "TallGrassTile");
     drawn("after rain");
+}
+
+// A glitch has no art of its own: drawn with the demo's particles, squares of its particle
+// "GlitchTile" keep blinking up out of its cell, each shown by its clip.
+TEST(TileArt, AGlitchShowsByItsParticlesOverItsCell) {
+    std::ifstream in(std::filesystem::path(QUILL_SOURCE_DIR) / "demo" / "data" / "particles.ruk", std::ios::binary);
+    test::ParticleWorld world({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/battleui.swf"}, false);
+    world.director.context.shell = &shell;
+    // Particles make their clips through the start-up's lookup of the loaded art, as in the game.
+    widget_hooks().instantiate_symbol = [&shell](const std::string& name) { return shell.instantiate(name); };
+    auto* grid = world.scene->AddComponent<TacticsGrid>(world.scene->create_entity());
+    grid->resize(4, 4);
+    TacticsTile* glitch = SpawnTile("GlitchTile", world.scene, {2, 1});
+    ASSERT_NE(glitch, nullptr);
+    world.step();
+    EXPECT_EQ(keep_tile_art(*world.scene), 1);
+    world.step(60);
+    keep_tile_art(*world.scene);
+    const auto* emitter = glitch->entity->GetComponent<ParticleEmitter>();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_EQ(emitter->name, "GlitchTile");
+    EXPECT_EQ(glitch->entity->GetComponents<ParticleEmitter>().size(), 1u) << "one emitter however often the art is kept";
+    int32_t shown = 0;
+    const Vec3D at = glitch->object->display_position({2, 1});
+    for (const ComponentHandle& h : emitter->systems)
+        if (const auto* system = h.get_as<ParticleSystem>()) {
+            EXPECT_EQ(system->definition.movieclip_name, "MoteGlitch");
+            EXPECT_FALSE(system->clip_warned) << "its clip could not be made";
+            for (uint32_t i = 0; i < system->slot_count(); ++i) {
+                const Particle& p = system->slots()[i];
+                if (!p.live() || p.display == nullptr) continue;
+                ++shown;
+                EXPECT_LT(std::abs(p.x - at.x), 0.6) << "a square far from its cell";
+                EXPECT_LT(std::abs(p.z - at.z), 0.6) << "a square far from its cell";
+            }
+        }
+    EXPECT_GT(shown, 0);
+    widget_hooks().instantiate_symbol = nullptr;
 }
 
 }  // namespace

@@ -163,6 +163,9 @@ TEST(DemoRiggedArt, TheRatKingsEyeFollowsTheCatWhoseTurnItIs) {
     Character* west = s.fighter("Rat", "Rat", {0, 4}, "1x1", 1);
     Character* east = s.fighter("Rat", "Rat", {9, 4}, "1x1", 1);
     Character* court = s.fighter("Rat", "Rat", {4, 8}, "1x1", 2);
+    // Facing the camera his art is not turned; left to turn toward the nearer cat as he starts, it
+    // would be drawn mirrored.
+    king->Face({0, -1}, true, false);
     auto* rig = static_cast<passives::FinalBossPupils*>(s.own_passive(king, "RatKing", "FinalBossPupils"));
     ASSERT_NE(rig, nullptr);
     s.step(2);

@@ -18,6 +18,7 @@
 #include "game/rules/battlefield/VictoryScreen.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
 #include "resource_manager/LevelFile.h"
@@ -551,6 +552,29 @@ TEST_F(LevelTest, OneOfNoSideThatNeedNotBeBeatenHoldsOffNeitherTheNextWaveNorThe
         EXPECT_TRUE(lvl->victory) << "won with the bystander still standing";
         EXPECT_FALSE(bystander->dead);
     }
+}
+
+// Charming the last enemy wins the battle, a charm that runs out too: the win is judged by the
+// side each character fights on now.
+TEST_F(LevelTest, CharmingTheLastEnemyForAWhileWinsTheBattle) {
+    PassivesByName makers;
+    LevelResource level = ground(10, 10);
+    level.objects = {spawn_at(0, 0, 1), spawn_at(8, 8, 2)};
+    write_level("charm", level);
+    services.adventure.cats.resize(1);
+    services.adventure.cats[0].id = 1;
+    BattleFixture b;
+    Level* lvl = start(b, "charm");
+    b.step(50);
+    ASSERT_FALSE(lvl->victory);
+    Character* cat = named(b, "PlayerCat").at(0);
+    Character* rat = named(b, "Rat").at(0);
+    ASSERT_NE(passives::apply_status("Charmed", rat, 2, nullptr, cat, nullptr, false, true), nullptr);
+    rat->recompute_stats(nullptr, true);
+    ASSERT_EQ(rat->faction, 1) << "the rat fights for the cat";
+    b.step(30);
+    EXPECT_TRUE(lvl->victory);
+    EXPECT_FALSE(rat->dead);
 }
 
 // A won battle hands each cat its fighter's health back, healed by the victory; a lost one hands

@@ -300,7 +300,7 @@ TEST(MindStatuses, ACharmChangesSideForItsTurnsAndGivesItBack) {
     f.b->BeginTurn(TurnKind::Main);
     EXPECT_EQ(f.b->faction, 1) << "it acts for its charmer";
     EXPECT_EQ(f.b->native_faction, 2) << "others still see it where it was";
-    EXPECT_FALSE(level->NoEnemiesLeft()) << "a lent enemy does not end the battle";
+    EXPECT_TRUE(level->NoEnemiesLeft()) << "the only enemy fights for its charmer: none is left";
     f.b->EndTurn();
     f.settle();
     EXPECT_EQ(f.b->status_stacks("Charmed"), 0);
