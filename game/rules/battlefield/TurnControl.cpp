@@ -141,9 +141,6 @@ void TurnControl::update() {
         const bool was_idle = actions.empty();
         if (was_idle) {
             for (Character* c : scene_characters(*this)) services.passive_hook(*c, PassiveHook::PreIdleUpkeep);
-            // Ahead of the turns: a tutorial that starts to speak here holds the battle before the
-            // next turn begins or a brain decides.
-            if (!IsBusy()) battle_tutorial(director->context).idle_update(*this);
         }
         if (!IsBusy()) {
             if (KnockbackManager* k = FindSceneComponent<KnockbackManager>()) k->exempt.clear();
@@ -182,6 +179,7 @@ void TurnControl::update() {
         ComponentListRef<TacticsObject> objects = GetSceneComponents<TacticsObject>();
         for (uint32_t i = 0; i < objects.size(); ++i)
             if (objects[i]) objects[i]->received_damage_ids.clear();
+        battle_tutorial(director->context).idle_update(*this);
     }
 
     if (current_action.kind() == TurnActionKind::RoundEnd) run_round_end_step();

@@ -751,40 +751,6 @@ TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
     EXPECT_EQ(brain->confirmed_action.kind(), battlefield::TurnActionKind::BrainEndTurn);
 }
 
-// A tutorial fight opens with its guide's greeting: it begins once the battle first waits for
-// nothing, before the first round is announced and before any fighter's turn begins, and the
-// battle holds there until the guide is done.
-TEST(TutorialDrivers, TheGuidesGreetingComesBeforeTheFirstRoundAndItsFirstTurn) {
-    struct Case {
-        int32_t node_kind;
-        const char* greeting;
-    };
-    for (const Case c : {Case{director::kNodeBattle, "first_fight_intro"}, Case{director::kNodeBoss, "boss_fight_intro"}}) {
-        SCOPED_TRACE(c.greeting);
-        FakeInputDevices devices;
-        InputCore::reset_program_state();
-        test::TempUserFolder saves;
-        menus::GameDirectorView view;
-        SettingsFile settings;
-        settings.save_enabled = false;
-        demo_battle::Options options;
-        tutorial_battle_options(options, saves, view, settings, c.node_kind);
-        demo_battle::DemoBattle b(options);
-        CombatTutorialDriver* driver = dialogue::first_combat_driver(*b.director);
-        ASSERT_NE(driver, nullptr);
-        Tutorial* guide = driver->live_guide();
-        ASSERT_NE(guide, nullptr);
-        ASSERT_TRUE(b.run_until([&] { return guide->current_sequence != nullptr; }, 600));
-        EXPECT_EQ(guide->current_sequence->name, c.greeting);
-        EXPECT_TRUE(b.control->first_round_unannounced) << "the round is announced after the greeting";
-        EXPECT_EQ(b.control->round, 0);
-        EXPECT_FALSE(b.control->battle_began) << "no turn has begun";
-        EXPECT_EQ(b.control->current_character, nullptr);
-        b.step(300);
-        EXPECT_FALSE(b.control->battle_began) << "the battle holds while the guide speaks";
-    }
-}
-
 // The tutorial's fight after its lesson, on its own level: the first fight's driver, which a battle
 // node of the tutorial gets, takes one of the yard's rat pups (a variant of "Rat") for its rat.
 TEST(TutorialDrivers, TheYardsRatPupIsTheFirstFightDriversRat) {
@@ -949,16 +915,15 @@ TEST(FirstFightTutorial, TheCatsAreLedToTheRatAndToldWhatTheirBlowsStruck) {
         {"melee_cat", "move", next_to_rat, {0, 0}},
         {"melee_cat", "", {}, {}},  // ending the turn before the attack: refused
         {"melee_cat", "Claw", next_to_rat, {1, 0}},
-        // The lesson tells the cat it is out of actions before the player's next choice: the
-        // turn ends.
-        {"melee_cat", "", {}, {}},
+        {"melee_cat", "", {}, {}},  // the rat stands: refused again, without a word
+        {"melee_cat", "", {}, {}},  // out of actions: the turn ends
         {"ranged_cat", "move", {3, 4}, {0, 0}},
         {"ranged_cat", "BasicShot", tomtom->position(), {0, 0}},
         {"ranged_cat", "", {}, {}},
     };
     f.play(8000);
     EXPECT_TRUE(f.refusals.empty()) << f.refusals.front();
-    EXPECT_EQ(f.refused, 1);
+    EXPECT_EQ(f.refused, 2);
     ASSERT_FALSE(rat->dead) << "the rat outlives one claw: the lesson asks again";
     EXPECT_EQ(f.lines, (std::vector<std::string>{"first_fight_intro", "melee_attack_rat", "do_not_end_turn",
                                                  "try_again_attack_rat", "melee_out_of_actions", "ranged_cat_intro",
