@@ -67,23 +67,6 @@ bool slot_open(const cats::CatData& cat, const std::string& slot) {
     return false;
 }
 
-// An item of the pool of the slot's kind: the first draw that is, else the last draw. A campaign
-// draws through its troll engine, which also remembers the item for the run.
-std::string roll_for_slot(const Character& crafter, const std::string& pool, const std::string& kind, double luck) {
-    director::QuilDirector* campaign = crafter.director ? director::QuilDirector::live(*crafter.director) : nullptr;
-    if (campaign != nullptr && campaign->troll_engine != nullptr)
-        return campaign->troll_engine->RollItemFromPool(pool, kind, nullptr, luck, thread_random);
-    const cats::CatContent& cats = cats::cat_content();
-    const content::SpawnContent& spawn = content::spawn_content();
-    content::DirectorPools* running = content::running_pools();
-    const content::ItemPools& pools = running ? running->item_pools(spawn, cats.items) : spawn.item_pools;
-    std::string name;
-    for (int i = 0; i < kKindDraws; ++i) {
-        name = pools.RollItem(pool, luck, cats.items, thread_random);
-        if (cats::item_definition(name).child("kind").get_string_or("") == kind) break;
-    }
-    return name;
-}
 
 void craft(DamageInstance* damage, Character* target, Character* source, int amount, const RukObject& data) {
     Craft::OnAppliedToCharacter(damage, target, source, amount, data);
@@ -94,6 +77,22 @@ constexpr InstantEffect kCraftingEffects[] = {
 };
 
 }  // namespace crafting_rows
+
+std::string roll_item_of_kind(const Character& crafter, const std::string& pool, const std::string& kind, double luck) {
+    director::QuilDirector* campaign = crafter.director ? director::QuilDirector::live(*crafter.director) : nullptr;
+    if (campaign != nullptr && campaign->troll_engine != nullptr)
+        return campaign->troll_engine->RollItemFromPool(pool, kind, nullptr, luck, thread_random);
+    const cats::CatContent& cats = cats::cat_content();
+    const content::SpawnContent& spawn = content::spawn_content();
+    content::DirectorPools* running = content::running_pools();
+    const content::ItemPools& pools = running ? running->item_pools(spawn, cats.items) : spawn.item_pools;
+    std::string name;
+    for (int i = 0; i < crafting_rows::kKindDraws; ++i) {
+        name = pools.RollItem(pool, luck, cats.items, thread_random);
+        if (cats::item_definition(name).child("kind").get_string_or("") == kind) break;
+    }
+    return name;
+}
 
 void Craft::OnAppliedToCharacter(DamageInstance*, Character* target, Character* source, int, const RukObject& data) {
     using namespace crafting_rows;
@@ -124,7 +123,7 @@ void Craft::OnAppliedToCharacter(DamageInstance*, Character* target, Character* 
             if (list[i] && !list[i]->removed && !list[i]->destroyed) list[i]->ModifyCraftPool(pool);
         --source->passive_iteration;
     }
-    const std::string name = roll_for_slot(*target, pool, slot, source ? source->luck_bonus : 0.0);
+    const std::string name = roll_item_of_kind(*target, pool, slot, source ? source->luck_bonus : 0.0);
     if (cats::item_definition(name).child("kind").get_string_or("") != slot || !cat.IsItemSlotOpen(slot)) return;
     Equipment item(name);
     if (data.child("temporary").get_bool_or(true)) item.flags |= Equipment::kTemporary;

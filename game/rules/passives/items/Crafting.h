@@ -18,6 +18,11 @@ class RukObject;
 
 namespace brennic::passives {
 
+// An item of the pool of that kind ("weapon", "head" ...): a campaign draws through its troll
+// engine, which also remembers the item for the run; a battle outside one draws as the engine
+// would, up to its 100 draws until an item of the kind comes, the last draw standing.
+std::string roll_item_of_kind(const Character& drawer, const std::string& pool, const std::string& kind, double luck);
+
 // Data: "slot" (default "weapon"; "random_empty", "random_empty_armor" and
 // "random_empty_armor_or_weapon" take a random open one), "pool" (default "tinkerer_default", the
 // pool tinkerer_<level>), "works_with_tech" (the pool gets "_<level>" added), "temporary"

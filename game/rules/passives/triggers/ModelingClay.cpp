@@ -13,8 +13,7 @@
 #include "game/rules/content/DirectorPools.h"
 #include "game/rules/content/ItemPools.h"
 #include "game/rules/content/SpawnContent.h"
-#include "game/rules/director/CampaignComponents.h"
-#include "game/rules/director/QuilDirector.h"
+#include "game/rules/passives/items/Crafting.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
@@ -29,25 +28,6 @@ int64_t item_id_of(const Character& c, const Ability* a) {
     return it != c.ability_item_ids.end() ? it->second : a->source_item_id;
 }
 
-// A weapon of the pool. A campaign rolls through its troll engine, which remembers the item for
-// the run; a battle outside one draws as the engine would: up to its 100 draws until a weapon
-// comes, the last draw standing.
-std::string roll_weapon(const Character& owner, const std::string& pool) {
-    director::QuilDirector* campaign = owner.director ? director::QuilDirector::live(*owner.director) : nullptr;
-    if (campaign != nullptr && campaign->troll_engine != nullptr)
-        return campaign->troll_engine->RollItemFromPool(pool, "weapon", nullptr, owner.luck_bonus, thread_random);
-    constexpr int kWeaponDraws = 100;
-    const cats::CatContent& cats = cats::cat_content();
-    const content::SpawnContent& spawn = content::spawn_content();
-    content::DirectorPools* running = content::running_pools();
-    const content::ItemPools& pools = running ? running->item_pools(spawn, cats.items) : spawn.item_pools;
-    std::string name;
-    for (int i = 0; i < kWeaponDraws; ++i) {
-        name = pools.RollItem(pool, owner.luck_bonus, cats.items, thread_random);
-        if (cats::item_definition(name).child("kind").get_string_or("") == "weapon") break;
-    }
-    return name;
-}
 
 }  // namespace
 
@@ -68,7 +48,7 @@ void ModelingClayPassive::OnAbilityComplete(Ability* ability, int) {
             break;
         }
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        const std::string name = roll_weapon(*owner, "combat_reward_hard");
+        const std::string name = roll_item_of_kind(*owner, "combat_reward_hard", "weapon", owner->luck_bonus);
         const RukObject& def = cats::item_definition(name);
         if (name == slot->name || !def.child("ability").exists() ||
             def.child("str_aux_is_copy_item_active").get_bool_or(false) ||
