@@ -371,11 +371,14 @@ bool QuilSaveFile::Unlock(UnlockList list, const std::string& name) {
 
 void QuilSaveFile::UnlockClass(const std::string& name) { Unlock(Classes, name); }
 
-bool QuilSaveFile::IsAvailable(UnlockList list, LockedSet locked, const std::string& name) {
-    if (unlock_everything) return true;
+bool QuilSaveFile::InUnlockList(UnlockList list, const std::string& name) {
     auto& set = unlock_sets_[list];
     if (set.empty()) set.insert(unlock_lists_[list].begin(), unlock_lists_[list].end());
-    return set.count(name) != 0 || locked_sets_[locked].count(name) == 0;
+    return set.count(name) != 0;
+}
+
+bool QuilSaveFile::IsAvailable(UnlockList list, LockedSet locked, const std::string& name) {
+    return unlock_everything || InUnlockList(list, name) || locked_sets_[locked].count(name) == 0;
 }
 
 bool QuilSaveFile::IsAbilityAvailable(const std::string& name) { return IsAvailable(Abilities, LockedAbilities, name); }
@@ -384,12 +387,7 @@ bool QuilSaveFile::IsItemAvailable(const std::string& name) { return IsAvailable
 bool QuilSaveFile::IsLevelGroupAvailable(const std::string& name) { return IsAvailable(LevelGroups, LockedLevelGroups, name); }
 bool QuilSaveFile::IsBossAvailable(const std::string& name) { return IsAvailable(Bosses, LockedBosses, name); }
 
-bool QuilSaveFile::IsSongUnlocked(const std::string& name) {
-    if (unlock_everything) return true;
-    auto& set = unlock_sets_[Songs];
-    if (set.empty()) set.insert(unlock_lists_[Songs].begin(), unlock_lists_[Songs].end());
-    return set.count(name) != 0;
-}
+bool QuilSaveFile::IsSongUnlocked(const std::string& name) { return unlock_everything || InUnlockList(Songs, name); }
 
 // Item lists and furniture.
 

@@ -197,6 +197,8 @@ public:
 
 private:
     bool IsAvailable(UnlockList list, LockedSet locked, const std::string& name);
+    // Whether the list holds the name (its lookup set built on first use after a change).
+    bool InUnlockList(UnlockList list, const std::string& name);
     // Why a record that every open reads (the generator state, the unlocks) does not read, or
     // empty; the database's open check, so that such a slot is damaged, not the end of the game.
     static std::string DamagedRecord(SQLSaveFile& file);

@@ -87,14 +87,7 @@ class AutoPlayProgram : public ProgramRun {};
 
 TEST_F(AutoPlayProgram, ThePlayRunsUnpacedAndUnheardAndTheProgramKeepsTimeAgainAfterIt) {
     const std::string report = root + "/auto_play.txt";
-    EXPECT_EXIT(
-        {
-            static Watcher watcher;
-            watcher.report = report;
-            play_scripted_alley(xdg, watcher);
-        },
-        ::testing::ExitedWithCode(0), "");
-    std::map<std::string, std::string> found = read_report(report);
+    std::map<std::string, std::string> found = alley_report<Watcher>(xdg, report);
     EXPECT_EQ(found.count("timeout"), 0u) << found["timeout"];
     EXPECT_EQ(found.count("console"), 0u) << found["console"];
     EXPECT_EQ(found["playing"], "yes") << "the play kept real-time pacing";

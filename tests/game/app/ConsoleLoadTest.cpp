@@ -163,14 +163,7 @@ class ConsoleLoad : public ProgramRun {};
 
 TEST_F(ConsoleLoad, NouiTakesTheMarksOffTheBoardAndNouiFalseBringsThemBack) {
     const std::string report = root + "/console_noui.txt";
-    EXPECT_EXIT(
-        {
-            static OverlayHider player;
-            player.report = report;
-            play_scripted_alley(xdg, player);
-        },
-        ::testing::ExitedWithCode(0), "");
-    std::map<std::string, std::string> found = read_report(report);
+    std::map<std::string, std::string> found = alley_report<OverlayHider>(xdg, report);
     ASSERT_EQ(found["shown"], "yes") << "no cursor under the acting fighter before the command";
     EXPECT_EQ(found["hidden_marks"], "0") << "marks stayed on the board under noui";
     EXPECT_EQ(found["back"], "yes") << "the cursor did not come back after noui false";
@@ -178,14 +171,7 @@ TEST_F(ConsoleLoad, NouiTakesTheMarksOffTheBoardAndNouiFalseBringsThemBack) {
 
 TEST_F(ConsoleLoad, ABattleTheConsoleLoadsIsPlayedThroughItsInterfacePastItsFirstRound) {
     const std::string report = root + "/console_load.txt";
-    EXPECT_EXIT(
-        {
-            static LoadingPlayer player;
-            player.report = report;
-            play_scripted_alley(xdg, player);
-        },
-        ::testing::ExitedWithCode(0), "");
-    std::map<std::string, std::string> found = read_report(report);
+    std::map<std::string, std::string> found = alley_report<LoadingPlayer>(xdg, report);
     EXPECT_EQ(found["interface"], "yes") << "the loaded battle has no combat menu, turn order or status panel";
     EXPECT_GE(std::atoi(found["round"].c_str()), 2) << "the loaded battle never left its first round";
     EXPECT_EQ(found.count("console"), 0u) << found["console"];

@@ -4,8 +4,11 @@
 // program reads the desk's devices.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <deque>
+#include <map>
 #include <string>
 
 #include "engine/ComponentSystem/Scene.h"
@@ -147,6 +150,19 @@ template <class Player> void play_scripted_alley(const std::string& xdg, Player&
                         return player.done && !std::exchange(player.closed, true);
                     });
                 });
+}
+
+// The same in a death test's child with a Player of its own, whose report (the file `report`,
+// "name: value" lines) is then read back: the Player writes it before it says it is done.
+template <class Player> std::map<std::string, std::string> alley_report(const std::string& xdg, const std::string& report) {
+    EXPECT_EXIT(
+        {
+            static Player player;
+            player.report = report;
+            play_scripted_alley(xdg, player);
+        },
+        ::testing::ExitedWithCode(0), "");
+    return read_report(report);
 }
 
 }  // namespace brennic::program_test
