@@ -318,7 +318,10 @@ void Character::refresh_item_grants() {
                 set_ability_item(a, item_id);
                 if (bonus_passives)
                     for (const RukObject& child : *bonus_passives)
-                        if (Passive* p = attach_passive(child.name, this, child, false)) p->granting_ability = a;
+                        if (Passive* p = attach_passive(child.name, this, child, false)) {
+                            p->granting_ability = a;
+                            a->bonus_passives.emplace_back(p);
+                        }
                 spells.push_back(a);
                 item_effect_entries.push_back({item_id, "", a, {}, 0, 0});
             }

@@ -397,6 +397,39 @@ TEST(CharacterItems, GrantsFollowTheEquipmentAndAreWithdrawn) {
     EXPECT_LT(c->spells.size(), spells_before) << "Bash left with the mail";
 }
 
+// An item that copies an ability brings the passives its definition lists with it, and they go
+// with the item: left behind, they would point at the ability the item took away.
+TEST(CharacterItems, TheBonusPassivesOfACopiedAbilityLeaveWithTheItem) {
+    InstalledContent cats;
+    cats->items = ruk("Wand { kind neck str_aux_is_copy_ability { bonus_passives { Spark 1 } } }");
+    cats->ability_definitions = ruk("Bash { }");
+    InstalledCharacters defs("PlayerCat { properties { is_player_cat true } }");
+    std::vector<Passive*> made;
+    character_makers().passive_with_data = [&made](const std::string&, Character* owner, const RukObject& data,
+                                                   bool) -> Passive* {
+        Status* s = owner->entity->scene->AddComponent<Status>(owner->entity);
+        s->init(data.get_int_or(1), &data, static_cast<Character*>(nullptr));
+        made.push_back(s);
+        return s;
+    };
+    BattleFixture b;
+    CatData cat;
+    Equipment wand("Wand");
+    wand.str_aux = "Bash";
+    cat.equipment[Equipment::kNeck] = wand;
+    Character* c = b.add("x", 0);
+    c->InitFromCatData("PlayerCat", &cat, true, false);
+    ASSERT_EQ(made.size(), 1u) << "the copied ability's bonus passive";
+    Passive* spark = made[0];
+    ASSERT_NE(spark->granting_ability, nullptr);
+    EXPECT_EQ(spark->granting_ability->name, "Bash");
+
+    cat.equipment[Equipment::kNeck] = Equipment{};
+    c->refresh_passives();
+    EXPECT_TRUE(spark->removed) << "the passive went with the wand";
+    EXPECT_EQ(spark->granting_ability, nullptr) << "nor does it point at the ability it lost";
+}
+
 // Shields an item grants are gained like any other: the character's passives hear of each gain
 // and may change it.
 class GainExtraShield : public DeriveComponentWithBoilerplate<GainExtraShield, Passive, 1011> {
