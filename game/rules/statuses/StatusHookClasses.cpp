@@ -21,38 +21,34 @@ void AIFavorLowHealth::OnAppliedToDamageInstance(DamageInstance& damage, Charact
     damage.amount = std::max(1, 100 - target->health);
 }
 
+std::string ChangeTile::ChooseReplacement(const RukObject& kinds, const battlefield::TacticsTile& replaced) {
+    const std::string own = replaced.type_name();
+    return kinds.random_item_where([&own](const RukObject& e) { return e.get_string_or("") != own; }, thread_random)
+        .get_string_or("");
+}
+
 void ChangeTile::OnAppliedToTile(const DamageInstance& damage, iVec2D cell, int, const RukObject* data) {
     if (!data || !damage.source || !damage.source->entity) return;
     battlefield::TacticsGrid* grid = damage.source->FindSceneComponent<battlefield::TacticsGrid>();
     if (!grid) return;
-    std::vector<std::string> kinds;
-    const RukObject& tile = data->child("tile");
-    if (tile.is_container()) {
-        for (const RukObject& k : tile.children) kinds.push_back(k.get_string_or(""));
-    } else if (tile.type != RukObject::Type::Null) {
-        kinds.push_back(tile.get_string_or(""));
-    }
-    std::erase(kinds, std::string());
-    if (kinds.empty()) return;
     std::vector<iVec2D> cells = {cell};
-    const RukObject& aoe = data->child("aoe");
-    if (aoe.type != RukObject::Type::Null) {
-        const int r = std::max(0, aoe.get_int_or(1));
+    if (const RukObject& aoe = data->child("aoe"); aoe.type != RukObject::Type::Null) {
+        const int r = aoe.get_int_or(1);
         cells.clear();
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx)
-                if (std::abs(dx) + std::abs(dy) <= r) cells.push_back({cell.x + dx, cell.y + dy});
+        for (int i = -r; i <= r; ++i)
+            for (int j = -r; j <= r; ++j)
+                if (std::abs(i) + std::abs(j) <= r) cells.push_back({cell.x + i, cell.y + j});
     }
+    const RukObject& kinds = data->child("tile");
     for (iVec2D c : cells) {
         if (!grid->in_bounds(c)) continue;
         battlefield::TacticsTile* ground = grid->tile_at(c, battlefield::TacticsLayer::Tiles);
         if (!ground) continue;
-        const std::string own = ground->type_name();
-        std::vector<const std::string*> pool;
-        for (const std::string& k : kinds)
-            if (k != own) pool.push_back(&k);
-        if (pool.empty()) continue;
-        ground->ReplaceWith(*pool[static_cast<size_t>(random_index(static_cast<int>(pool.size()), thread_random))], false);
+        battlefield::TacticsTile* reached = ground->ReplaceWith(ChooseReplacement(kinds, *ground), false);
+        // A current that keeps its place (nothing else drawn, or the new kind refused) is still
+        // turned by the hit: a current without a direction would never push anyone.
+        if (!reached) reached = ground;
+        if (reached->has_type(class_id::WaterTile_Current)) reached->direction = damage.direction;
     }
 }
 

@@ -2,12 +2,18 @@
 // without ever lying on a character. Each holds the static hooks StatusHooks.inc binds.
 #pragma once
 
+#include <string>
+
 #include "game/rules/passives/PassiveTypes.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
 class RukObject;
 }  // namespace brennic
+
+namespace brennic::battlefield {
+class TacticsTile;
+}  // namespace brennic::battlefield
 
 namespace brennic::passives {
 
@@ -20,9 +26,13 @@ struct AIFavorLowHealth {
 
 // Turns the hit cell's ground, or every ground tile within the data's "aoe" steps of it, into a
 // tile drawn from the data's "tile" (one name or a list; a tile is never drawn to become its own
-// class). The grid is the hit's source's; a hit without a source changes nothing.
+// class). A current the hit reaches, new or kept, flows the hit's way. The grid is the hit's
+// source's; a hit without a source changes nothing.
 struct ChangeTile {
     static void OnAppliedToTile(const DamageInstance& damage, iVec2D cell, int stacks, const RukObject* data);
+    // A random entry of the "tile" kinds whose name differs from the tile's own type; empty when
+    // none does. The tiles under a character are changed through it as well.
+    static std::string ChooseReplacement(const RukObject& kinds, const battlefield::TacticsTile& replaced);
 };
 
 }  // namespace brennic::passives

@@ -37,6 +37,7 @@
 #include "game/rules/statuses/PendingStatuses.h"
 #include "game/rules/statuses/Status.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "game/rules/statuses/StatusHookClasses.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
 #include "util/core/Random.h"
@@ -60,10 +61,7 @@ void change_tiles_under(DamageInstance*, Character* target, Character*, int, con
     for (iVec2D cell : target->grid_object->occupied_tiles()) {
         TacticsTile* tile = grid->tile_at(cell, TacticsLayer::Tiles);
         if (!tile) continue;
-        const std::string current = tile->type_name();
-        const RukObject& pick =
-            kinds.random_item_where([&current](const RukObject& e) { return e.get_string_or("") != current; }, thread_random);
-        tile->ReplaceWith(pick.get_string_or(""), false);
+        tile->ReplaceWith(ChangeTile::ChooseReplacement(kinds, *tile), false);
     }
 }
 

@@ -975,6 +975,48 @@ TEST(StatusTileHooksInTheAlley, ALuckySourceChangesTheGroundAtEvenOddsAndAnUnluc
     }
 }
 
+// A current laid or kept by a tile change flows the way the hit went: a new current, one whose
+// kind is the only one offered, one that refuses plain water, and the currents of an area.
+TEST(StatusTileHooksInTheAlley, ACurrentTheTileChangeReachesFlowsAlongTheHit) {
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* soot = b.find("Soot");
+    ASSERT_NE(soot, nullptr);
+    const iVec2D cell{3, 3};
+    const iVec2D beside{4, 3};
+    ASSERT_NE(std::string(b.grid->tile_at(cell, TacticsLayer::Tiles)->type_name()), "WaterTile_Current");
+    ASSERT_NE(std::string(b.grid->tile_at(beside, TacticsLayer::Tiles)->type_name()), "WaterTile_Current");
+    struct Step {
+        const char* data;
+        iVec2D direction;
+        bool same_tile;
+    };
+    const Step steps[] = {
+        {"tile WaterTile_Current", {1, 0}, false},
+        {"tile WaterTile_Current", {0, -1}, true},
+        {"tile WaterTile", {-1, 0}, true},
+        {"tile [WaterTile_Current] aoe 1", {0, 1}, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.data);
+        const TacticsTile* before = b.grid->tile_at(cell, TacticsLayer::Tiles);
+        const RukObject data = RukObject::load_from_text(s.data);
+        DamageInstance hit;
+        hit.source = soot->grid_object;
+        hit.target_cell = cell;
+        hit.direction = s.direction;
+        hit.effects.push_back({"ChangeTile", 1, 1.0, &data});
+        b.grid->damage_tile(hit, cell);
+        const TacticsTile* after = b.grid->tile_at(cell, TacticsLayer::Tiles);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(std::string(after->type_name()), "WaterTile_Current");
+        EXPECT_EQ(after == before, s.same_tile);
+        EXPECT_EQ(after->direction, s.direction);
+    }
+    const TacticsTile* side = b.grid->tile_at(beside, TacticsLayer::Tiles);
+    EXPECT_EQ(std::string(side->type_name()), "WaterTile_Current");
+    EXPECT_EQ(side->direction, (iVec2D{0, 1}));
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
 
