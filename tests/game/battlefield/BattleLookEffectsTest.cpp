@@ -2,16 +2,23 @@
 // the statuses by name once the view has handed its effects to the rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Transform.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/BattleLookHooks.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/view/battlefield/Lighting.h"
 #include "game/view/battlescene/BattleLookEffects.h"
+#include "tests/engine/particles/ParticleWorld.h"
 #include "util/ruk/RukObject.h"
 
 namespace battle_look_effects_test {
@@ -61,6 +68,34 @@ TEST(BattleLookEffects, ABattleWithoutItsPicturesIgnoresTheRest) {
     for (const char* status : {"PlayBackground", "ParticleBurst"})
         EXPECT_EQ(passives::apply_status(status, s.c, 1, nullptr, s.c, nullptr, false, true), nullptr) << status;
     EXPECT_EQ(s.lighting->blend_duration, 0.0);
+}
+
+// With the demo's particles, a vaporized creature bursts into as many drops of its critical-hit
+// blood as the status has stacks, thrown on the whole the way the hit went.
+TEST(BattleLookEffects, AVaporizedCreatureBurstsIntoTheDemosBloodAlongTheHit) {
+    for (const int way : {1, -1}) {
+        SCOPED_TRACE(way);
+        std::ifstream in(std::filesystem::path(QUILL_SOURCE_DIR) / "demo" / "data" / "particles.ruk", std::ios::binary);
+        test::ParticleWorld world({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        battlescene::install_battle_look_effects();
+        auto* c = world.scene->AddComponent<characters::Character>(world.entity_at({2.5, 0.0, 2.5}));
+        characters::DamageInstance hit;
+        hit.direction = {way, 0};
+        world.in_pass([&] { passives::apply_status("Vaporize", c, 10, nullptr, nullptr, &hit, false, true); });
+        EXPECT_TRUE(c->dead);
+        int drops = 0;
+        double sideways = 0.0;
+        for (const ComponentHandle& h : world.core->spawn("BloodCrit", c))
+            if (const ParticleSystem* system = h.get_as<ParticleSystem>())
+                for (const Particle& p : system->particles)
+                    if (p.live()) {
+                        ++drops;
+                        sideways += p.vx;
+                    }
+        ASSERT_EQ(drops, 10);
+        EXPECT_GT(way * sideways / drops, 1.0) << "the drops lean the hit's way";
+        passives::burst_particles = nullptr;
+    }
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include "game/rules/passives/items/PickupPassives.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/hits/SpawnHitEffects.h"
+#include "game/rules/statuses/BattleLookHooks.h"
 #include "game/rules/statuses/Status.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRegistry.h"
@@ -488,13 +489,23 @@ void undo_damage(DamageInstance*, Character* target, Character*, int, const RukO
     target->last_damage_taken = 0;
 }
 
-// Dies as slain by the source, dies again should a death reaction bring it back, and its corpse
-// pops with force and leaves the grid, indestructible or not.
-void vaporize(DamageInstance*, Character* target, Character* source, int, const RukObject&) {
+// A living target bursts into blood thrown the hit's way; it dies as slain by the source, dies
+// again should a death reaction bring it back, and its corpse pops with force and leaves the grid,
+// indestructible or not. The pop always splatters: a creature whose data pops it silently still
+// vanishes visibly here, and keeps its own choice for any later pop.
+void vaporize(DamageInstance* damage, Character* target, Character* source, int stacks, const RukObject&) {
+    if (stacks > 0 && !target->dead && burst_particles && target->entity && target->entity->scene &&
+        !target->entity->scene->shutting_down) {
+        const iVec2D way = damage ? damage->direction : iVec2D{0, 0};
+        const double bias = 0.05 * stacks;
+        burst_particles(*target, "BloodCrit", stacks, Vec3D{bias * way.x, 0.0, bias * way.y});
+    }
     if (source) target->last_damage_source = PooledHandle<TacticsObject>(source->grid_object);
     target->Die(false, nullptr, false);
-    if (!target->dead) target->Die(true, nullptr, false);
+    const bool kept_no_splatter = target->no_splatter;
+    target->no_splatter = false;
     target->PopCorpse(true);
+    target->no_splatter = kept_no_splatter;
 }
 
 void vaporize_corpse(DamageInstance*, Character* target, Character*, int, const RukObject&) {

@@ -1,6 +1,12 @@
 // Bodies that vanish, and the final battlefield that keeps only the source, the cats and friends.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/rules/characters/CharacterView.h"
+#include "game/rules/statuses/BattleLookHooks.h"
 #include "tests/game/rules/statuses/instant/EffectBoardFixture.h"
 
 namespace body_cat_boss_test {
@@ -59,6 +65,56 @@ TEST(BodyCatAndBossEffects, TheFinalBattlefieldKeepsTheSourceThePlayersCatsAndLi
         EXPECT_TRUE(c->dead && c->corpse_popped && c->no_splatter);
     }
     cat->cat = nullptr;
+}
+
+// A vaporizing hit sprays the living target's blood, a drop per stack thrown the hit's way, and
+// pops the body with its splatter even where the data pops it silently; that choice stays for
+// later. Without stacks the body still goes, without the spray.
+struct PopCounter : characters::CharacterView {
+    int pops = 0;
+    void show_corpse_pop(Character&, const characters::CorpsePopArt&) override { ++pops; }
+};
+
+TEST(BodyCatAndBossEffects, AVaporizingHitSpraysBloodAlongItAndPopsEvenASilentBodyVisibly) {
+    struct Spray {
+        int stacks;
+        bool silent;
+        const char* burst;
+    };
+    const Spray cases[] = {
+        {4, true, "BloodCrit x4 along (0.20,0.00,0.00)"},
+        {10, false, "BloodCrit x10 along (0.50,0.00,0.00)"},
+        {0, true, ""},
+    };
+    for (const Spray& c : cases) {
+        SCOPED_TRACE(c.stacks);
+        Board w;
+        std::string burst;
+        burst_particles = [&burst, &w](Component& at, const std::string& definition, int count, Vec3D v) {
+            EXPECT_EQ(&at, w.f);
+            char line[96];
+            std::snprintf(line, sizeof line, "%s x%d along (%.2f,%.2f,%.2f)", definition.c_str(), count, v.x, v.y, v.z);
+            burst += line;
+        };
+        PopCounter view;
+        characters::set_character_view(*w.b.director, &view);
+        w.f->no_splatter = c.silent;
+        DamageInstance hit = w.d;
+        hit.amount = 1;
+        hit.type = damage_type::physical;
+        hit.direction = {1, 0};
+        hit.target_cell = w.f->position();
+        hit.effects.push_back({"Vaporize", c.stacks, 1.0, &RukObject::shared_null});
+        w.f->ReceiveDamage(hit);
+        EXPECT_EQ(burst, c.burst);
+        EXPECT_TRUE(w.f->dead);
+        EXPECT_TRUE(w.f->corpse_popped);
+        EXPECT_FALSE(w.f->grid_object->is_on_grid());
+        EXPECT_EQ(view.pops, 1) << "the pop shows its splatter";
+        EXPECT_EQ(w.f->no_splatter, c.silent);
+        characters::set_character_view(*w.b.director, nullptr);
+        burst_particles = nullptr;
+    }
 }
 
 }  // namespace
