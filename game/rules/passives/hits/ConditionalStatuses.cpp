@@ -465,12 +465,39 @@ void ApplyMultipleTimes::OnAppliedToDamageInstance(DamageInstance& damage, Chara
 
 void ChanceGroup::OnAppliedToDamageInstance(DamageInstance& damage, Character* target, int, const RukObject* data,
                                             bool speculative) {
-    if (speculative || !data) return;
-    const double luck = conditionals::luck_of(damage.GetSourceCharacter()) - conditionals::luck_of(target);
-    const double chance = data->child("chance").get_percent_or(0.0);
-    if (!(chance > random_luck_roll(-luck, thread_random))) return;
-    static constexpr std::string_view kChance[] = {"chance"};
-    append_status_entries(damage, data, kChance, "ChanceGroup");
+    if (speculative) return;
+    Character* source = damage.GetSourceCharacter();
+    const RukObject& chance = data ? data->child("chance") : RukObject::shared_null;
+    // A group without odds is a modder's slip: a warning names the ability (or the character)
+    // that carries it, and the group stays out rather than stopping the battle.
+    if (chance.type != RukObject::Type::Number && !chance.is_percent()) {
+        const std::string where = damage.ability ? "ability \"" + damage.ability->name + "\""
+                                  : source      ? "\"" + source->name + "\""
+                                                : std::string("a hit without a source");
+        Logger::warning("ChanceGroup in " + where + ": its \"chance\" is " +
+                            (chance.exists() ? "\"" + chance.to_string() + "\", not a number or percent" : "missing") +
+                            "; none of its statuses are added",
+                        "content");
+        return;
+    }
+    // A group from no one (a trap, a tile) rolls its odds as written: the target's own luck does
+    // not count against a source that has none.
+    const double luck = source && source != target ? source->luck_bonus - conditionals::luck_of(target) : 0.0;
+    if (!(chance.get_percent() > random_luck_roll(-luck, thread_random))) return;
+    // A group laid by a passive or a trap has no ability: its stack expressions read the source's
+    // own numbers.
+    DamageInstance::IntEval int_eval;
+    DamageInstance::DoubleEval double_eval;
+    if (damage.source && damage.ability) {
+        int_eval = damage.ability->eval_lambda();
+        double_eval = damage.ability->deval_lambda();
+    } else if (damage.source && source) {
+        int_eval = [source](const RukObject& v, int d, bool quiet) { return source->deval_int(v, d, 1, 0, 0, 0, quiet); };
+        double_eval = [source](const RukObject& v, double d, bool quiet) { return source->deval(v, d, 1, 0, 0, 0, quiet); };
+    }
+    for (const RukObject& entry : *data)
+        if (entry.name != "chance")
+            damage.AddEffect(DamageInstance::DecodeStatusApplication(entry, nullptr, int_eval, double_eval));
 }
 
 void RandomStatusFromPool::OnAppliedToDamageInstance(DamageInstance& damage, Character*, int, const RukObject* data,

@@ -256,6 +256,59 @@ TEST(ConditionalStatuses, TheGroupsAddTheirEntriesOnceAllOrNoneManyTimesOrOneDra
     }
 }
 
+// A chance group's odds lean by the source's luck over the target's; from no source at all they
+// stand as written, however lucky the target. Forty even-odds groups on a very lucky target: none
+// fire against an unlucky source, all for a lucky one, some from nowhere.
+TEST(ConditionalStatuses, AChanceGroupFromNoSourceIgnoresTheTargetsLuck) {
+    struct Odds {
+        bool from_s;
+        double source_luck;
+        int fewest, most;
+    };
+    for (const Odds k : {Odds{true, 0.0, 0, 0}, Odds{true, 40.0, 40, 40}, Odds{false, 0.0, 10, 30}}) {
+        SCOPED_TRACE(std::to_string(k.from_s) + " " + std::to_string(k.source_luck));
+        Board w;
+        w.f->luck_bonus = 20.0;
+        w.s->luck_bonus = k.source_luck;
+        int fired = 0;
+        for (int i = 0; i < 40; ++i) {
+            DamageInstance d = w.hit({{"ChanceGroup", "{ chance 50% Poison 1 }"}}, k.from_s ? w.s : nullptr);
+            const int before = w.f->status_stacks("Poison");
+            w.f->ReceiveDamage(d);
+            fired += w.f->status_stacks("Poison") > before ? 1 : 0;
+        }
+        EXPECT_GE(fired, k.fewest);
+        EXPECT_LE(fired, k.most);
+    }
+}
+
+// Odds that are missing or not a number are a mod's mistake: a warning names the group and where it
+// was written, and none of its statuses land; the rest of the hit does.
+TEST(ConditionalStatuses, AChanceGroupWithoutOddsIsWarnedOfAndAddsNothing) {
+    for (const char* data : {"{ Bleed 2 }", "{ chance often Bleed 2 }", "[Bleed]"}) {
+        SCOPED_TRACE(data);
+        Board w;
+        DamageInstance d = w.hit({{"ChanceGroup", data}, {"Poison", ""}}, w.s);
+        d.ability = w.s->spells[0];
+        test::WarningCapture warnings;
+        w.f->ReceiveDamage(d);
+        EXPECT_EQ(w.f->status_stacks("Bleed"), 0);
+        EXPECT_EQ(w.f->status_stacks("Poison"), 1);
+        EXPECT_EQ(warnings.count_containing("ChanceGroup in ability \"" + w.s->spells[0]->name + "\": its \"chance\""), 1u);
+    }
+}
+
+// A hit without an ability (a passive's or a trap's) still reads its group's stack expressions with
+// its source's numbers.
+TEST(ConditionalStatuses, AChanceGroupOnAHitWithoutAnAbilityReadsItsSourcesNumbers) {
+    Board w;
+    w.s->stats[0] = 4;
+    DamageInstance d = w.hit({{"ChanceGroup", "{ chance 1 Bleed \"str+1\" }"}}, w.s);
+    ASSERT_EQ(d.ability, nullptr);
+    w.f->ReceiveDamage(d);
+    EXPECT_EQ(w.f->status_stacks("Bleed"), 5);
+}
+
 // One value instead of a list of statuses would name the conditional itself as its only entry:
 // it is warned of and adds nothing, rather than adding itself again and again.
 TEST(ConditionalStatuses, OneValueForDataAddsNothingInsteadOfItself) {
