@@ -167,8 +167,7 @@ void QuakeAreaChance::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int,
     if (!grid) return;
     const RukObject& given = data ? *data : RukObject::shared_null;
     const int r = given.child("radius").get_int_or(1);
-    const double chance = given.type == RukObject::Type::Object ? given.child("chance").get_percent_or(1.0)
-                                                                 : given.get_percent_or(1.0);
+    const double chance = given.child("chance").get_percent_or(1.0);
     // Each tile rolls on its own, without luck.
     g::each_ground_tile_within(*grid, cell, r, [chance](g::TacticsTile* t) {
         if (chance > random_unit(thread_random)) t->ApplyElements(battlefield::ElementList(g::Element::quake));

@@ -121,6 +121,8 @@ const GroundCase kGroundCases[] = {
      [](Board& w) { return w.played_count("StalactiteFall") == 5; }},
     {"QuakeAreaChance", 1, "{ radius 2 chance 0% }", {6, 3}, stalagmites,
      [](Board& w) { return w.played_count("StalactiteFall") == 0; }},
+    // The odds are read from "chance" alone: a bare value gives none, so every tile around quakes.
+    {"QuakeAreaChance", 1, "0%", {6, 3}, stalagmites, [](Board& w) { return w.played_count("StalactiteFall") == 5; }},
     {"DeleteTraps", 1, "", {6, 3},
      [](Board& w) { battlefield::create_trap_of_class(class_id::BearTrap, w.b.scene)->object->Move({6, 3}, false, false); },
      [](Board& w) { return w.trap({6, 3}) == nullptr && w.ground({6, 3}) == "BlankTile"; }},
