@@ -153,6 +153,9 @@ public:
     virtual void refresh_cat_parts(Character&) {}
     // A cat's drawn face becomes the named one ("default": its class's own).
     virtual void set_face(Character&, const std::string& /*face*/) {}
+    // A character drawn as a cat is drawn in the named colour set of the cat art's shared table
+    // ("default": its parts' own colours) from its next frame on.
+    virtual void set_colour_set(Character&, const std::string& /*name*/) {}
     // Parts of a cat drawn otherwise than its looks say, in order (a part name: that part's
     // frame; "texture": the body's texture; "palette": the fur palette); each replaces an entry
     // of the same key, and the cat is drawn anew so they show at once.

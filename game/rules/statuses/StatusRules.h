@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/rules/battlefield/Elements.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnAction.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/Status.h"
@@ -56,6 +57,14 @@ inline bool is_body_blow(int32_t type) {
 inline bool is_avoidable(int32_t type) {
     return type == damage_type::physical || type == damage_type::spell || type == damage_type::status_spell ||
            type == damage_type::physical_spell || type == damage_type::generic_physical;
+}
+
+// Where a hit was dealt from: the cell it recorded (a caster's cell, a projectile's start), which
+// its source may have left since; the hits that record none (collisions, tiles) were dealt from
+// where their source stands.
+inline iVec2D source_cell_of(const DamageInstance& d) {
+    if (!(d.source_cell == iVec2D{-999, -999}) || !d.source) return d.source_cell;
+    return d.source->cell;
 }
 
 inline bool is_spell_hit(int32_t type) {

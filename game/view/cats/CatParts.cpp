@@ -148,6 +148,19 @@ const std::array<const char*, 11> kBodyPlaceholders = {"body", "tail", "arm1", "
 
 }  // namespace
 
+// ---- colour sets ----
+
+const CatColourSet* find_cat_colour_set(std::string_view name) {
+    static const CatColourSet kSets[] = {
+        {"default", {}},
+        // The blood frenzy: a red cast, the greens and blues held down.
+        {"bloodthirsty", {{1.0f, 0.55f, 0.5f, 1.0f}, {0.2f, 0.0f, 0.0f, 0.0f}}},
+    };
+    for (const CatColourSet& set : kSets)
+        if (set.name == name) return &set;
+    return nullptr;
+}
+
 // ---- faces ----
 
 CatFace CatFaceTable::get(std::string_view face) const {
@@ -374,12 +387,16 @@ void CatPartSlot::AttachToPlaceholder(swf::DisplayObjectContainer* placeholder, 
         last_mirror = mirror;
         last_ref_matrix = ref->matrix;
     }
-    swf::ColorTransform c = colour;
-    if (parts.tint_enabled)
+    // The colour set goes under the slot's own colour the way the tint does, the tint innermost.
+    const auto lay_over = [](swf::ColorTransform& c, const swf::ColorTransform& over) {
         for (int i = 0; i < 4; ++i) {
-            c.add[i] = c.mult[i] * parts.tint.add[i] + c.add[i];
-            c.mult[i] = c.mult[i] * parts.tint.mult[i];
+            c.add[i] = c.mult[i] * over.add[i] + c.add[i];
+            c.mult[i] = c.mult[i] * over.mult[i];
         }
+    };
+    swf::ColorTransform c = colour;
+    lay_over(c, parts.colour_set.colour);
+    if (parts.tint_enabled) lay_over(c, parts.tint);
     ref->color_transform = c;
 }
 
@@ -876,7 +893,7 @@ void CatParts::prerender() {
             pivot_at = {m.tx, m.ty};
         }
     }
-    const FillInputs inputs{palette_material, mirror, tint_enabled, tint, looks_serial_};
+    const FillInputs inputs{palette_material, mirror, tint_enabled, tint, colour_set.colour, looks_serial_};
     bool same_fill = last_fill_ && *last_fill_ == inputs;
     if (!placeholders_known(anim, mirror)) {
         find_placeholders(anim, mirror);

@@ -67,6 +67,16 @@ const CatFaceTable& cat_face_table();
 // Reads a face table from a "faces" object; a repeated name is an error naming it.
 CatFaceTable read_cat_faces(const RukObject& faces, std::vector<std::string>& errors);
 
+// A named set of colours the art lays over the colours of every part. The cat art keeps one shared
+// table of them ("default", under which the parts show as they are, and "bloodthirsty"); a
+// creature drawn as a cat takes a copy of one by name, to show its mood.
+struct CatColourSet {
+    std::string name = "default";
+    swf::ColorTransform colour;
+};
+// The table's entry of that name, or null.
+const CatColourSet* find_cat_colour_set(std::string_view name);
+
 // One body part's container and the clips it holds (variants: open, closed, front, back ...).
 struct CatPartSlot {
     struct Clip {
@@ -202,6 +212,8 @@ public:
     std::vector<SavedMatrix> saved_matrices;
     bool tint_enabled = false;
     swf::ColorTransform tint;
+    // Copied from the shared table; laid under the tint.
+    CatColourSet colour_set;
     const CatData* cat = nullptr;
     std::array<CatPartSlot, kSlotCount> slots;
 
@@ -267,6 +279,7 @@ private:
         Material* palette = nullptr;
         bool mirror = false, tint_enabled = false;
         swf::ColorTransform tint;
+        swf::ColorTransform colours;
         uint32_t looks = 0;
         bool operator==(const FillInputs&) const = default;
     };

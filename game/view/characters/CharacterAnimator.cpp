@@ -251,6 +251,11 @@ void AnimatorCharacterLook::set_face(Character& c, const std::string& face) {
     if (c.cat_parts) c.cat_parts->set_face(face);
 }
 
+void AnimatorCharacterLook::set_colour_set(Character& c, const std::string& name) {
+    if (!c.cat_parts) return;
+    if (const CatColourSet* set = find_cat_colour_set(name)) c.cat_parts->colour_set = *set;
+}
+
 void AnimatorCharacterLook::override_cat_parts(Character& c, const std::vector<std::pair<std::string, int32_t>>& settings) {
     if (!c.cat_parts) return;
     for (const auto& [key, value] : settings) c.cat_parts->part_settings.insert_or_assign(key, value);

@@ -73,6 +73,7 @@ public:
     void set_shadow_label(Character& c, const std::string& label) override;
     void refresh_cat_parts(Character& c) override;
     void set_face(Character& c, const std::string& face) override;
+    void set_colour_set(Character& c, const std::string& name) override;
     void override_cat_parts(Character& c, const std::vector<std::pair<std::string, int32_t>>& settings) override;
     void forget_cat_part_overrides(Character& c, const std::vector<std::string>& keys) override;
     // The cat art (a CatParts) speaks and sings.

@@ -244,5 +244,56 @@ TEST(CatArtPassives, ATintThatOutlivesItsCatsPartsAtTheSceneEndDrawsNothing) {
     characters::character_makers().passive_with_data = nullptr;
 }
 
+// The colours the drawn cat shows: those of every reference its placeholders hold, in walk order.
+void collect_drawn_colours(const swf::DisplayObjectContainer* holder, std::vector<swf::ColorTransform>& out) {
+    for (uint32_t i = 0; i < holder->children.size(); ++i) {
+        const swf::DisplayObject* child = holder->children[i];
+        if (child == nullptr) continue;
+        if (typeid(*child) == typeid(swf::ReferenceRenderer)) out.push_back(child->color_transform);
+        if (const auto* inner = dynamic_cast<const swf::DisplayObjectContainer*>(child)) collect_drawn_colours(inner, out);
+    }
+}
+
+// A colour set taken by name through the battle's look of the character (as a creature's rules
+// take one for a mood) is laid over every drawn part from the next frame on: "bloodthirsty" casts
+// the parts red, "default" gives them back their own colours, and a name the shared table lacks
+// changes nothing.
+TEST(CatArtPassives, AColourSetTakenByNameColoursEveryDrawnPartUntilDefaultIsTakenAgain) {
+    CrownedCat c;
+    ASSERT_NE(c.parts, nullptr);
+    // The flat cat shows its parts in no animation: a tail and a body placeholder to show them in.
+    auto* root = dynamic_cast<swf::DisplayObjectContainer*>(c.parts->renderer->display);
+    ASSERT_NE(root, nullptr);
+    for (const char* part : {"tail", "body"}) {
+        auto* placeholder = new swf::DisplayObjectContainer();
+        placeholder->name = part;
+        root->addChild(placeholder, true);
+    }
+    const auto drawn = [&c, root] {
+        c.frame();
+        std::vector<swf::ColorTransform> out;
+        collect_drawn_colours(root, out);
+        return out;
+    };
+    const std::vector<swf::ColorTransform> own = drawn();
+    ASSERT_FALSE(own.empty());
+    characters::CharacterLook& look = characters::character_look(&c.director);
+    look.set_colour_set(*c.character, "bloodthirsty");
+    const std::vector<swf::ColorTransform> frenzied = drawn();
+    ASSERT_EQ(frenzied.size(), own.size());
+    for (size_t i = 0; i < own.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(frenzied[i].mult[1], own[i].mult[1]) << "less green";
+        EXPECT_LT(frenzied[i].mult[2], own[i].mult[2]) << "less blue";
+        EXPECT_GT(frenzied[i].add[0], own[i].add[0]) << "more red";
+        EXPECT_EQ(frenzied[i].mult[3], own[i].mult[3]) << "as opaque";
+    }
+    EXPECT_TRUE(drawn() == frenzied) << "kept on the frames after";
+    look.set_colour_set(*c.character, "no_such_set");
+    EXPECT_TRUE(drawn() == frenzied);
+    look.set_colour_set(*c.character, "default");
+    EXPECT_TRUE(drawn() == own);
+}
+
 }  // namespace
 }  // namespace brennic

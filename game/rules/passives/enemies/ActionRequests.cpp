@@ -106,7 +106,8 @@ bool on_board(const Character& c) {
 
 // --- The fish on dry land --------------------------------------------------------------------
 
-// It flops before the passives that would have it do anything else.
+// Asked after the owner's passives of the default order (0): what one of them asks for, an
+// encounter's script for one, wins over the flop.
 void GroundFlopper::OnInit() { priority = 1; }
 
 TurnAction GroundFlopper::OnRequestAction() {

@@ -214,8 +214,10 @@ void SharkySmellsBlood::update() {
             ++count;
     bleeding = count;
     if (count != previous && owner->cat_parts) {
+        characters::CharacterLook& look = characters::character_look(owner->director);
+        look.set_colour_set(*owner, count > 0 ? "bloodthirsty" : "default");
         owner->SetAnimationAlias("idle", count > 0 ? "ThiefIdle" : "idle");
-        if (owner->director) characters::character_look(owner->director).restart_state_animation(*owner);
+        if (owner->director) look.restart_state_animation(*owner);
     }
     for (int32_t i = previous; i < count; ++i) {
         const int32_t turn_id = control->AddRoundEndTurn(owner, false);

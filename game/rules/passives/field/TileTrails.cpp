@@ -97,7 +97,7 @@ void SpawnCreepOnHit::OnAppliedStatuses(DamageInstance& d) {
     if (!status_rules::is_body_blow(d.type)) return;
     // Out of the owner along the hit: an attacker beside it keeps its own cell.
     const std::vector<iVec2D> own = owner->grid_object->occupied_tiles(owner->position());
-    iVec2D cell = d.source->cell;
+    iVec2D cell = status_rules::source_cell_of(d);
     if (!(d.direction == iVec2D{0, 0}))
         for (int steps = 0; steps < 64 && std::find(own.begin(), own.end(), cell) != own.end(); ++steps)
             cell = {cell.x + d.direction.x, cell.y + d.direction.y};
@@ -106,7 +106,7 @@ void SpawnCreepOnHit::OnAppliedStatuses(DamageInstance& d) {
 
 void SpawnCreepOnHitKnockback::OnAppliedStatuses(DamageInstance& d) {
     if (!owner || d.knockback <= 0 || !d.source || d.source == owner->grid_object) return;
-    tile_trail_rules::spread_creep(tile_trail_rules::tile_of(grid(), d.source->cell));
+    tile_trail_rules::spread_creep(tile_trail_rules::tile_of(grid(), status_rules::source_cell_of(d)));
 }
 
 // The round's pause is kept: a flood always shows.

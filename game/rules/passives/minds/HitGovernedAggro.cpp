@@ -7,7 +7,7 @@ namespace brennic::passives {
 
 void AggroTargetIsGovernedByHitEffect::ModifyDerivedStats() {
     Character* t = marked.get();
-    if (!owner || !t || t->dead) return;
+    if (!owner || !t) return;
     const bool enemies_only = !data || data->child("enemies_only").get_bool_or(true);
     if (enemies_only && !owner->IsEnemy(t)) return;
     owner->aggro_target = PooledHandle<Character>(t);

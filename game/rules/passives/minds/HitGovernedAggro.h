@@ -10,8 +10,8 @@ namespace brennic::passives {
 class AggroTargetIsGovernedByHitEffect
     : public DeriveComponentWithBoilerplate<AggroTargetIsGovernedByHitEffect, Passive, class_id::AggroTargetIsGovernedByHitEffect> {
 public:
-    // While the marked character lives, and is the owner's enemy unless the data's "enemies_only"
-    // is false, it is the owner's aggro target.
+    // The marked character, dead or not, is the owner's aggro target while it exists and is the
+    // owner's enemy (anyone, when the data's "enemies_only" is false).
     void ModifyDerivedStats() override;
     PooledHandle<Character> marked;
 };

@@ -185,7 +185,7 @@ void SpawnThingOnDamage::OnReceivedDamageReport(const DamageReport& report) {
     er::Placement where = er::placement_of(name);
     if (d.child("consider_all_layers").get_bool_or(false)) where.layer = TacticsLayer::Any;
     TacticsGrid* g = grid();
-    const iVec2D from = hit.source ? hit.source->cell : owner->position();
+    const iVec2D from = hit.source ? status_rules::source_cell_of(hit) : owner->position();
     const iVec2D cell =
         g->nearest_open_tile_opposite_side_of_hit(owner->grid_object, from, hit.direction, where.pickup_type, where.layer);
     if (!g->in_bounds(cell)) return;

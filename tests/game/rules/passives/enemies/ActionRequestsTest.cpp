@@ -106,6 +106,29 @@ TEST(GroundFlopper, OnLandItFlopsTowardTheNearestWaterAndInWaterTheBrainDecides)
     }
 }
 
+// The brain asks the fish's passives in their order, and the flopper comes after those of the
+// default order: on land, from the ninth round, the rigged fight's run away is what is asked.
+TEST(GroundFlopper, APassiveOfTheDefaultOrderIsAskedBeforeTheFlop) {
+    for (int round : {1, 9}) {
+        SCOPED_TRACE(round);
+        Board w;
+        for (int y = 0; y < 10; ++y) w.lay("WaterTile", {9, y});
+        Character* fish = w.b.cat("Fish", {2, 5}, 2);
+        fish->move_points = 5;
+        ASSERT_NE(w.b.attach("GroundFlopper", fish), nullptr);
+        ASSERT_NE(w.b.attach("TutorialBossRiggedFight", fish), nullptr);
+        w.b.control->round = round;
+        bound_test::DicerBrain* brain = w.brain_for(fish);
+        const TurnAction a = brain->GetChoice();
+        if (round < 9) {
+            ASSERT_EQ(a.kind(), TurnActionKind::UseAbility) << "the rigged fight asks nothing yet";
+            EXPECT_EQ(a.plain.ability, fish->basic_move);
+        } else {
+            EXPECT_EQ(a.kind(), TurnActionKind::RunAway);
+        }
+    }
+}
+
 // --- The strike at an enemy that ends its turn, raised by the ender's own turn end.
 
 TEST(TargetEnemyOnEndTurn, AnEnemyEndingItsTurnInReachIsStruckNext) {

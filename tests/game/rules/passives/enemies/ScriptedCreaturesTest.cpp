@@ -190,11 +190,14 @@ TEST(SharkySmellsBlood, ATurnAtTheRoundsEndForEachBleedingEnemyAndNoShownChoice)
     EXPECT_EQ(r.extra_turns(), 1);
 }
 
-// What the shark's rules ask of its picture: the aliases it sets and the restarts of its state's
-// animation.
+// What the shark's rules ask of its picture: the colour sets it takes, the aliases it sets and the
+// restarts of its state's animation.
 struct SharkLook : characters::CharacterLook {
     const Character* who = nullptr;
     std::string asked;
+    void set_colour_set(Character& c, const std::string& name) override {
+        if (&c == who) asked += "colours>" + name + " ";
+    }
     void alias_changed(Character& c, const std::string& name, const std::string& target) override {
         if (&c == who) asked += name + ">" + target + " ";
     }
@@ -203,9 +206,10 @@ struct SharkLook : characters::CharacterLook {
     }
 };
 
-// A shark drawn as a cat idles as a thief while an enemy bleeds: as the frenzy comes and as it
-// goes, its idle is aliased and started again, so that the picture changes at once and not only
-// at its next change of state. One not drawn as a cat asks nothing of its picture.
+// A shark drawn as a cat idles as a thief, in its bloodthirsty colours, while an enemy bleeds: as
+// the frenzy comes and as it goes, its colours change and its idle is aliased and started again,
+// so that the picture changes at once and not only at its next change of state. One not drawn as
+// a cat asks nothing of its picture.
 TEST(SharkySmellsBlood, ItsIdleBecomesTheThiefsAtOnceWhileAnEnemyBleeds) {
     for (const bool drawn : {true, false}) {
         SCOPED_TRACE(drawn ? "drawn as a cat" : "not drawn as a cat");
@@ -225,13 +229,13 @@ TEST(SharkySmellsBlood, ItsIdleBecomesTheThiefsAtOnceWhileAnEnemyBleeds) {
         EXPECT_EQ(look.asked, "") << "nothing changed";
         SharkRound::bleed(r.a, true);
         EXPECT_EQ(count(), 1);
-        const std::string frenzied = "idle>ThiefIdle idleF>ThiefIdleF idleB>ThiefIdleB restart ";
+        const std::string frenzied = "colours>bloodthirsty idle>ThiefIdle idleF>ThiefIdleF idleB>ThiefIdleB restart ";
         EXPECT_EQ(look.asked, drawn ? frenzied : "");
         EXPECT_EQ(count(), 1);
         EXPECT_EQ(look.asked, drawn ? frenzied : "") << "the count stayed";
         SharkRound::bleed(r.a, false);
         EXPECT_EQ(count(), 0);
-        EXPECT_EQ(look.asked, drawn ? frenzied + "idle>idle idleF>idleF idleB>idleB restart " : "");
+        EXPECT_EQ(look.asked, drawn ? frenzied + "colours>default idle>idle idleF>idleF idleB>idleB restart " : "");
         characters::set_character_look(*r.b.director, nullptr);
     }
 }

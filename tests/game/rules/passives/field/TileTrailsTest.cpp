@@ -39,8 +39,11 @@ struct Board {
             if (o && o->entity && o->entity->GetComponent<BearTrap>()) ++n;
         return n;
     }
-    void hit(Character* target, Character* from, int amount, int32_t type, int knockback = 0) {
+    // `dealt_from`: the cell the hit records it was dealt from, when not where `from` stands now.
+    void hit(Character* target, Character* from, int amount, int32_t type, int knockback = 0,
+             iVec2D dealt_from = {-999, -999}) {
         DamageInstance d;
+        d.source_cell = dealt_from;
         d.amount = amount;
         d.type = type;
         d.source = from->grid_object;
@@ -120,6 +123,7 @@ TEST(SpawnCreepOnHit, APhysicalHitFromSomeoneElseTurnsTheTileItCameFromIntoCreep
         int amount, knockback;
         bool self;
         const char* row;
+        iVec2D dealt_from = {-999, -999};
     };
     const Case cases[] = {
         {"a melee hit from beside", "SpawnCreepOnHit", damage_type::physical, 2, 0, false, "BBBCBB"},
@@ -128,6 +132,11 @@ TEST(SpawnCreepOnHit, APhysicalHitFromSomeoneElseTurnsTheTileItCameFromIntoCreep
         {"its own hit", "SpawnCreepOnHit", damage_type::physical, 2, 0, true, "BBBBBB"},
         {"a push", "SpawnCreepOnHitKnockback", damage_type::spell, 0, 1, false, "BBBCBB"},
         {"no push", "SpawnCreepOnHitKnockback", damage_type::physical, 2, 0, false, "BBBBBB"},
+        // Dealt from where the attacker stood when it struck, two cells back, not from where it
+        // stands now.
+        {"a hit dealt from further back", "SpawnCreepOnHit", damage_type::physical, 2, 0, false, "BCBBBB", {2, 5}},
+        {"a push dealt from further back", "SpawnCreepOnHitKnockback", damage_type::spell, 0, 1, false, "BCBBBB",
+         {2, 5}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -136,7 +145,7 @@ TEST(SpawnCreepOnHit, APhysicalHitFromSomeoneElseTurnsTheTileItCameFromIntoCreep
         Character* attacker = w.b.cat("Attacker", {4, 5}, 1);
         ASSERT_NE(w.b.attach(k.cls, owner), nullptr);
         w.b.frame();
-        w.hit(owner, k.self ? owner : attacker, k.amount, k.type, k.knockback);
+        w.hit(owner, k.self ? owner : attacker, k.amount, k.type, k.knockback, k.dealt_from);
         EXPECT_EQ(w.row(), k.row);
     }
 }

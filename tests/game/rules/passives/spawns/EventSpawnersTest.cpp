@@ -40,8 +40,10 @@ struct Board {
         return out;
     }
     // A hit of the attacker on the owner, along +x, as a cast's hit lands.
-    void hit(Character* target, Character* from, int amount, int32_t type, Ability* ability = nullptr) {
+    void hit(Character* target, Character* from, int amount, int32_t type, Ability* ability = nullptr,
+             iVec2D dealt_from = {-999, -999}) {
         DamageInstance d;
+        d.source_cell = dealt_from;
         d.amount = amount;
         d.type = type;
         d.source = from->grid_object;
@@ -98,6 +100,35 @@ TEST(SpawnThingOnDamage, AQualifyingHitThrowsTheThingOutBehindTheOwner) {
         EXPECT_EQ(fleas[0]->facing, (iVec2D{1, 0})) << "facing away from the owner";
         const std::vector<int64_t>& ids = fleas[0]->grid_object->received_damage_ids;
         EXPECT_NE(std::find(ids.begin(), ids.end(), w.last_id), ids.end()) << "the hit that threw it out never strikes it";
+    }
+}
+
+// The attacker struck from (4, 5), the cell the hit records; by the time the hit lands it may
+// have moved on. The thing is thrown from the cell the blow came from: past the owner while the
+// attacker still stands there, onto it once that cell is free.
+TEST(SpawnThingOnDamage, TheThingIsThrownFromTheCellTheBlowCameFrom) {
+    struct Case {
+        const char* what;
+        iVec2D attacker_now;
+        iVec2D landing;
+    };
+    const Case cases[] = {
+        {"the attacker still beside the owner", {4, 5}, {6, 5}},
+        {"the attacker gone on since", {2, 2}, {4, 5}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Board w;
+        Character* owner = w.b.cat("Owner", {5, 5}, 2);
+        Character* attacker = w.b.cat("Attacker", {4, 5}, 1);
+        ASSERT_NE(w.b.attach("SpawnThingOnDamage", owner), nullptr);
+        w.b.frame();
+        attacker->grid_object->Move(k.attacker_now, false, false);
+        ASSERT_EQ(attacker->position(), k.attacker_now);
+        w.hit(owner, attacker, 2, damage_type::physical, nullptr, {4, 5});
+        const std::vector<Character*> fleas = w.named("Flea");
+        ASSERT_EQ(fleas.size(), 1u);
+        EXPECT_EQ(fleas[0]->position(), k.landing);
     }
 }
 

@@ -58,7 +58,7 @@ TEST(HitGovernedAggro, AHitMarksWhatItStruckAsItsDealersAggroTarget) {
         {"an enemy struck", "", 2, false, true, true},
         {"an ally struck", "", 1, false, true, false},
         {"an ally struck, allies allowed", "{ enemies_only false }", 1, false, true, true},
-        {"a dead enemy", "", 2, true, true, false},
+        {"a dead enemy: still the one to go for", "", 2, true, true, true},
         {"no hit", "", 2, false, false, false},
     };
     for (const AggroRow& row : rows) {
