@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "brennicswf/renderer/DisplayDraw.h"
@@ -1382,6 +1383,50 @@ TEST(StatusRowSources, AurasAndEliteBuffsShowBesideTheStatuses) {
     for (const PooledHandle<Component>& h : bar->icons)
         if (auto* icon = static_cast<StatusIcon*>(h.get())) frames.push_back(icon->info.frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{burn, 39}));
+}
+
+// The auras that move stats or lend dodges show their icon in the rows of the fighters they reach:
+// a lowering aura its stacks as a negative number, the dodge aura its chance as a percentage and
+// only on the owner's side; never on an inanimate thing.
+TEST(StatusRowSources, StatAndDodgeAurasShowTheirIconOnTheFightersTheyReach) {
+    // frame, frame2, style, layout, value, percent sign
+    using Shown = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, bool>;
+    const Shown none{-1, -1, 6, 2, 0, false};
+    const struct {
+        const char* aura;
+        const char* data;
+        Shown ally, enemy;
+    } cases[] = {
+        {"AllyDodgeChanceAura", "x { range global chance 0.25 }", {108, -1, 6, 2, 25, true}, none},
+        {"AllyDodgeChanceAura", "x { range global }", {108, -1, 6, 2, 50, true}, none},
+        {"StrDownAura", "x { range global stacks 3 }", {35, 44, 7, 2, -3, false}, {35, 44, 7, 2, -3, false}},
+        {"DexDownAura", "x { range global stacks 2 }", {36, 45, 7, 2, -2, false}, {36, 45, 7, 2, -2, false}},
+        {"SpdDownAura", "x { range global stacks 4 }", {39, 48, 7, 2, -4, false}, {39, 48, 7, 2, -4, false}},
+        {"DepressionAura", "x { range global stacks 2 }", {42, 51, 6, 2, -2, false}, {42, 51, 6, 2, -2, false}},
+        {"AllStatsAura", "x { range global stacks 3 }", {42, 51, 6, 2, 3, false}, {42, 51, 6, 2, 3, false}},
+    };
+    for (const auto& k : cases) {
+        Inspection t("");
+        Character* ally = t.add("C", {3, 1}, 1);
+        Character* rock = t.add("R", {4, 1}, 1);
+        rock->inanimate = true;
+        const RukObject data = RukObject::load_from_text(k.data);
+        {
+            auto streams = t.director->use_streams();
+            ASSERT_NE(attach_passive_of_class(k.aura, t.a, data.child("x"), false), nullptr) << k.aura;
+        }
+        // The one icon a fighter with nothing else on it shows, or the empty record.
+        const auto icon_of = [](Character* c) {
+            const std::vector<StatusIconInfo> row = gather_status_icons(*c, 8);
+            EXPECT_LE(row.size(), 1u);
+            if (row.empty()) return Shown{-1, -1, 6, 2, 0, false};
+            const StatusIconInfo& i = row.front();
+            return Shown{i.frame, i.negative_frame, i.display_order, i.number_threshold, i.stacks, i.show_percent};
+        };
+        EXPECT_EQ(icon_of(ally), k.ally) << k.aura << " on an ally";
+        EXPECT_EQ(icon_of(t.b), k.enemy) << k.aura << " on an enemy";
+        EXPECT_EQ(icon_of(rock), none) << k.aura << " on an inanimate ally";
+    }
 }
 
 // The passives that count the enemies beside their holder show the icon of the status they stand

@@ -146,6 +146,12 @@ public:
         this->Remove();
     }
     void PayOut() {}
+    // The icon counts what the turn has earned so far, not the rate per cell.
+    StatusIconInfo get_icon_info() override {
+        StatusIconInfo icon = Status::get_icon_info();
+        icon.stacks = moved;
+        return icon;
+    }
     int32_t moved = 0;
 };
 
@@ -165,10 +171,11 @@ class TilesMovedToNeighborHeal : public TilesMovedStatus<TilesMovedToNeighborHea
 public:
     void PayOut();
 };
-// Heals at every step instead of counting them.
+// Heals at every step instead of counting them, so its icon shows the heal per step.
 class TilesMovedToHealth : public TilesMovedStatus<TilesMovedToHealth, class_id::TilesMovedToHealth> {
 public:
     void OnMove() override;
+    StatusIconInfo get_icon_info() override { return Status::get_icon_info(); }
 };
 
 // --- Kills this turn.

@@ -1,6 +1,7 @@
 #include "game/rules/passives/auras/AuraPassives.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/rules/passives/damage/DamageModifiers.h"
@@ -73,6 +74,22 @@ void AllyDodgeChanceAura::CharacterInAuraReceiveDamage(Character* target, Damage
     const Character* from = damage.GetSourceCharacter();
     if (from && owner->IsAlly(from) && damage.amount <= 0) return;
     damage.accuracy = std::clamp(damage.accuracy * (1.0 - dodge_chance), 0.0, 1.0);
+}
+
+StatusIconInfo AllyDodgeChanceAura::get_aura_icon_info(Character* in_aura) {
+    if (!owner || !in_aura || in_aura->inanimate || !owner->IsAlly(in_aura)) return StatusIconInfo{};
+    return aura_icon(108, -1, 6, static_cast<int32_t>(std::lround(dodge_chance * 100.0)), true);
+}
+
+StatusIconInfo aura_icon(int32_t frame, int32_t frame2, int32_t style, int32_t value, bool percent) {
+    StatusIconInfo info;
+    info.frame = frame;
+    info.negative_frame = frame2;
+    info.display_order = style;
+    info.number_threshold = 2;
+    info.stacks = value;
+    info.show_percent = percent;
+    return info;
 }
 
 template <class Self, int32_t Id, bool AlliesOnly>

@@ -31,24 +31,33 @@ class AllyDodgeChanceAura : public DeriveComponentWithBoilerplate<AllyDodgeChanc
 public:
     void OnInit() override;
     void CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool speculative) override;
+    StatusIconInfo get_aura_icon_info(Character* in_aura) override;
     double dodge_chance = 0.0;
 };
 
+// The icon an aura shows on a character it reaches, its number the value given.
+StatusIconInfo aura_icon(int32_t frame, int32_t frame2, int32_t style, int32_t value, bool percent);
+
 // The stats of characters in the aura move by the stacks: -1 lowers, +1 raises; the mask names
-// the stats (bit k is stat k).
-template <class Self, int32_t Id, int Sign, unsigned Mask>
+// the stats (bit k is stat k). The icon, on everyone the aura reaches but inanimate things, counts
+// what the aura adds: a lowering aura shows minus its stacks.
+template <class Self, int32_t Id, int Sign, unsigned Mask, int32_t Frame, int32_t Frame2, int32_t Style>
 class StatAura : public DeriveComponentWithBoilerplate<Self, AuraBase, Id> {
 public:
     void CharacterInAuraModifyBaseStats(Character* in_aura) override {
         for (int s = 0; s < characters::Character::kStatCount; ++s)
             if (Mask >> s & 1u) hold_add(in_aura->stats[static_cast<size_t>(s)], int64_t{Sign} * this->stacks);
     }
+    StatusIconInfo get_aura_icon_info(Character* in_aura) override {
+        if (!in_aura || in_aura->inanimate) return StatusIconInfo{};
+        return aura_icon(Frame, Frame2, Style, Sign * this->stacks, false);
+    }
 };
-class StrDownAura : public StatAura<StrDownAura, class_id::StrDownAura, -1, 1u << characters::Character::kStr> {};
-class DexDownAura : public StatAura<DexDownAura, class_id::DexDownAura, -1, 1u << characters::Character::kDex> {};
-class SpdDownAura : public StatAura<SpdDownAura, class_id::SpdDownAura, -1, 1u << characters::Character::kSpd> {};
-class DepressionAura : public StatAura<DepressionAura, class_id::DepressionAura, -1, 0x7fu> {};
-class AllStatsAura : public StatAura<AllStatsAura, class_id::AllStatsAura, 1, 0x7fu> {};
+class StrDownAura : public StatAura<StrDownAura, class_id::StrDownAura, -1, 1u << characters::Character::kStr, 35, 44, 7> {};
+class DexDownAura : public StatAura<DexDownAura, class_id::DexDownAura, -1, 1u << characters::Character::kDex, 36, 45, 7> {};
+class SpdDownAura : public StatAura<SpdDownAura, class_id::SpdDownAura, -1, 1u << characters::Character::kSpd, 39, 48, 7> {};
+class DepressionAura : public StatAura<DepressionAura, class_id::DepressionAura, -1, 0x7fu, 42, 51, 6> {};
+class AllStatsAura : public StatAura<AllStatsAura, class_id::AllStatsAura, 1, 0x7fu, 42, 51, 6> {};
 
 // The data's "ability" as the bonus ability of the player's cats in the aura (allies of the
 // owner only, or any).

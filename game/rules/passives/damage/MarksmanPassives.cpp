@@ -327,7 +327,7 @@ void CatchBoomerang::OnInit() { priority = -1; }
 void BouncyProjectiles::OnInit() {
     if (!data->child("max_bounces").exists() && data != &RukObject::shared_null)
         Logger::warning("BouncyProjectiles of " + (owner ? owner->name : std::string("no one")) +
-                            " has no \"max_bounces\": its shots do not bounce",
+                            " has no \"max_bounces\": it adds no bounces",
                         "passives");
 }
 
@@ -340,7 +340,8 @@ void CatchBoomerang::OnHitByProjectile(Projectile* p) {
 }
 
 void BouncyProjectiles::OnHitOtherWithProjectile(Character* hit, Projectile* p) {
-    if (!p || !owner || !data->child("max_bounces").exists() || !IsFirstWithStackKey("same_type")) return;
+    // A first without a count of its own still decides for the group, with what the others add.
+    if (!p || !owner || !IsFirstWithStackKey("same_type")) return;
     int32_t total = data->child("max_bounces").get_int_or(0);
     int32_t range = data->child("max_range").get_int_or(3);
     for (Passive* other : GetAllWithStackKey("same_type", true)) {

@@ -133,7 +133,7 @@ public:
 class BouncyProjectiles
     : public DeriveComponentWithBoilerplate<BouncyProjectiles, Passive, class_id::BouncyProjectiles> {
 public:
-    // Without "max_bounces" it warns, naming its owner, and stays inert.
+    // Without "max_bounces" it warns, naming its owner, and adds no bounces of its own.
     void OnInit() override;
     void OnHitOtherWithProjectile(Character* target, Projectile* projectile) override;
 };

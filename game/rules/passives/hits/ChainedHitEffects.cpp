@@ -95,31 +95,36 @@ void RockSeekEnemies::OnAppliedToDamageInstance(DamageInstance& d, Character* ta
     ch::TacticsGrid* grid = target->grid();
     if (!source || !grid) return;
     static constexpr iVec2D kWays[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    std::vector<iVec2D> toward_enemy, clear;
-    const iVec2D at = target->grid_object->cell;
+    const ch::TacticsObject* self = target->grid_object;
+    // Parts of the rock's own group never stand in its way.
+    const auto blocks = [self](const ch::TacticsObject* o) {
+        if (!o || o == self || !o->solid) return false;
+        if (self->team_group != 0 && o->team_group == self->team_group) return false;
+        return o->layer == ch::TacticsLayer::Characters || o->layer == ch::TacticsLayer::Any;
+    };
+    std::vector<iVec2D> toward_enemy, fallback;
+    const iVec2D at = self->cell;
     for (iVec2D way : kWays) {
-        bool enemy = false, open = true;
         for (int step = 1; step <= 9; ++step) {
             const iVec2D c{at.x + way.x * step, at.y + way.y * step};
-            if (!grid->in_bounds(c)) break;
-            const ch::TacticsObject* blocker = nullptr;
-            for (const ch::TacticsObject* o : grid->occupants(c))
-                if (o && o != target->grid_object && o->solid) {
-                    blocker = o;
-                    break;
-                }
-            if (!blocker) continue;
-            // The first blocker decides: a living enemy draws the rock, a living ally turns it away.
-            Character* who = blocker->character;
-            if (who && !who->dead && source->IsEnemy(who, false)) enemy = true;
-            else if (who && !who->dead && source->IsAlly(who, false)) open = false;
+            if (!grid->in_bounds(c)) {
+                fallback.push_back(way);
+                break;
+            }
+            const ch::TacticsGrid::CellOccupants& here = grid->occupants(c);
+            if (std::none_of(here.begin(), here.end(), blocks)) continue;
+            // The first blocker decides: a living ally turns the rock away, a living enemy draws it,
+            // anything else is somewhere to go when no enemy is in line. A direction open for all
+            // nine cells is none of these.
+            Character* who = ch::standing_at(*grid, c);
+            if (!who || who->dead || !source->IsAlly(who, false)) fallback.push_back(way);
+            if (who && !who->dead && source->IsEnemy(who, false)) toward_enemy.push_back(way);
             break;
         }
-        if (enemy) toward_enemy.push_back(way);
-        else if (open) clear.push_back(way);
     }
-    const std::vector<iVec2D>& pool = !toward_enemy.empty() ? toward_enemy : clear;
-    const iVec2D way = pool.empty() ? kWays[random_index(4, thread_random)]
+    static constexpr iVec2D kLastResort[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const std::vector<iVec2D>& pool = !toward_enemy.empty() ? toward_enemy : fallback;
+    const iVec2D way = pool.empty() ? kLastResort[random_index(4, thread_random)]
                                     : pool[static_cast<size_t>(random_index(static_cast<int>(pool.size()), thread_random))];
     d.ranged = true;
     d.cant_miss = true;

@@ -80,7 +80,7 @@ void Drag::OnMove() {
     owner->ReceiveDamage(d);
 }
 
-void Drag::OnKnockbackEnd(const KnockbackRecord&) {
+void Drag::OnKnockbackEndLate(const KnockbackRecord&) {
     if (owner && owner->grid_object && owner->grid_object->knockback == iVec2D{0, 0}) Remove();
 }
 

@@ -29,7 +29,8 @@ class Drag : public DeriveComponentWithBoilerplate<Drag, Status, class_id::Drag>
 public:
     void OnInit() override { priority = 9999; }
     void OnMove() override;
-    void OnKnockbackEnd(const KnockbackRecord& knockback) override;
+    // In the late phase, once a bounce or another push that the end sets going has been given.
+    void OnKnockbackEndLate(const KnockbackRecord& knockback) override;
     void OnIdleUpkeep() override { Remove(); }
 };
 

@@ -67,7 +67,7 @@ int64_t AddChaScalingSpellDamage::bonus() const {
     return std::max<int64_t>(1, cha / per_stacks(stacks));
 }
 
-void AddChaScalingSpellDamage::ModifyBaseStats() {
+void AddChaScalingSpellDamage::ModifyDerivedStats() {
     if (owner)
         owner->bonus_spell_damage_display =
             static_cast<int32_t>(std::clamp<int64_t>(owner->bonus_spell_damage_display + bonus(), INT32_MIN, INT32_MAX));

@@ -33,10 +33,11 @@ class AddSpellDamage : public SpellDamageAdder<AddSpellDamage, class_id::AddSpel
 public:
     int64_t bonus() const;
 };
-// The owner's charisma over the stack count, at least 1; shown with the owner's spell bonus.
+// The owner's charisma over the stack count, at least 1; shown with the owner's spell bonus. The
+// shown part waits for the derived pass, when auras and later passives have settled the charisma.
 class AddChaScalingSpellDamage : public SpellDamageAdder<AddChaScalingSpellDamage, class_id::AddChaScalingSpellDamage> {
 public:
-    void ModifyBaseStats() override;
+    void ModifyDerivedStats() override;
     int64_t bonus() const;
 };
 

@@ -49,7 +49,8 @@ void StatusOnTurnEndIfManaExact::OnInit() {
         mana = value->int_value;
         return;
     }
-    Logger::warning("StatusOnTurnEndIfManaExact: its data has no number under \"mana\"", "construction");
+    mana = 0;
+    Logger::warning("StatusOnTurnEndIfManaExact: its data has no number under \"mana\"; it counts as 0", "construction");
 }
 
 void StatusOnTurnEndIfManaExact::OnTurnEnd() {

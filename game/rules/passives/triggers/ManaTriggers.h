@@ -44,14 +44,14 @@ class ScaledStatusAlliesOnSpendMana
     : public AlliesOnSpendMana<ScaledStatusAlliesOnSpendMana, class_id::ScaledStatusAlliesOnSpendMana, true> {};
 
 // At the owner's turn end with exactly "mana" mana, the list to the owner; active while the
-// owner's mana is that amount. A data without a number under "mana" is warned of.
+// owner's mana is that amount. A data without a number under "mana" is warned of and reads 0.
 class StatusOnTurnEndIfManaExact
     : public DeriveComponentWithBoilerplate<StatusOnTurnEndIfManaExact, Passive, class_id::StatusOnTurnEndIfManaExact> {
 public:
     void OnInit() override;
     void OnTurnEnd() override;
     bool IsActive() override;
-    int32_t mana = 5;
+    int32_t mana = 0;
 };
 
 // The list to the owner when it starts the battle at full mana, and when a gain takes it from

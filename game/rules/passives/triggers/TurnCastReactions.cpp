@@ -126,8 +126,9 @@ void StatusOnTurnEndIfCastNSpells::OnInit() {
         target = spells_key.int_value;
         return;
     }
+    target = 0;
     Logger::warning(std::string("StatusOnTurnEndIfCastNSpells of ") + (owner ? owner->name : std::string("nobody")) +
-                        ": no \"spells\" count; it waits for 5",
+                        ": no \"spells\" count; it counts as 0",
                     "construction");
 }
 

@@ -55,7 +55,7 @@ public:
     void OnTurnEnd() override;
     bool IsActive() override { return spells == target; }
 
-    int32_t target = 5;
+    int32_t target = 0;
     int32_t spells = 0;
 };
 

@@ -328,6 +328,39 @@ TEST(MovementStatuses, TheCellsWalkedPayOutAsTheClassSays) {
     }
 }
 
+// The icon of a status that pays out the cells walked counts what the walk has earned so far; the
+// one that heals at each step shows its heal per step.
+TEST(MovementStatuses, TheIconCountsTheCellsWalkedSoFar) {
+    const struct {
+        const char* status;
+        int32_t frame, style, layout;
+        int after_one, after_three;
+    } cases[] = {
+        {"TilesMovedToCritChance", 96, 5, 1, 2, 6},
+        {"TilesMovedToStrength", 99, 5, 1, 2, 6},
+        {"TilesMovedToMana", 98, 5, 1, 2, 6},
+        {"TilesMovedToNeighborHeal", 0, 5, 1, 2, 6},
+        {"TilesMovedToHealth", 97, 6, 2, 2, 2},
+    };
+    for (const auto& k : cases) {
+        BoundBattle b;
+        Character* c = b.cat("C", {2, 2}, 1);
+        Status* s = b.apply(k.status, c, 2);
+        ASSERT_NE(s, nullptr) << k.status;
+        EXPECT_EQ(s->get_icon_info().stacks, k.status == std::string("TilesMovedToHealth") ? 2 : 0) << k.status;
+        b.walk(c, {2, 3});
+        const StatusIconInfo one = s->get_icon_info();
+        EXPECT_EQ(one.frame, k.frame) << k.status;
+        EXPECT_EQ(one.negative_frame, -1) << k.status;
+        EXPECT_EQ(one.display_order, k.style) << k.status;
+        EXPECT_EQ(one.number_threshold, k.layout) << k.status;
+        EXPECT_EQ(one.stacks, k.after_one) << k.status;
+        b.walk(c, {2, 4});
+        b.walk(c, {2, 5});
+        EXPECT_EQ(s->get_icon_info().stacks, k.after_three) << k.status;
+    }
+}
+
 TEST(KillStatuses, EachKillThisTurnGivesManaWhateverTheStacks) {
     struct Case {
         int stacks;

@@ -370,6 +370,11 @@ TEST(MarksmanPassives, EachActsWhereTheBattleRaisesItsHook) {
              m.attach("BouncyProjectiles", m.a, "{ max_bounces 2 stack_key volley }");
              return shot_landings(m, {{4, 1}, {6, 1}, {8, 1}, {9, 3}});
          }, "(2,1)(4,1)(6,1)(8,1)"},
+        // A first without a count of its own adds none, and still totals the others'.
+        {"BouncyProjectiles", "{ stack_key volley }", [](Marks& m, Passive*) {
+             m.attach("BouncyProjectiles", m.a, "{ max_bounces 2 stack_key volley }");
+             return shot_landings(m, {{4, 1}, {6, 1}, {8, 1}, {9, 3}});
+         }, "(2,1)(4,1)(6,1)"},
         // Tile hits (not traps') and conducted hits are scaled; 0 takes them away entirely.
         {"TileDamageMultiplier", "{ multiplier 2 ally_multiplier 3 }", [](Marks& m, Passive*) {
              auto tile_hit = [&](Character* on, brennic::battlefield::TacticsTile* from) {

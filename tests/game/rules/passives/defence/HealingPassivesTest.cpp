@@ -574,6 +574,13 @@ TEST(ManaTriggers, ATurnEndOnTheExactManaHandsTheOwnerTheList) {
     Ward w;
     ASSERT_NE(w.give(w.a, "StatusOnTurnEndIfManaExact { StrengthUp 1 }"), nullptr);
     EXPECT_EQ(warnings.count_containing("StatusOnTurnEndIfManaExact: its data has no number under \"mana\""), 1u);
+    // The amount left out reads as none: a turn that ends with no mana hands out the list.
+    w.a->BeginTurn(TurnKind::Main);
+    w.settle();
+    w.a->mana = 0;
+    w.a->EndTurn();
+    w.settle();
+    EXPECT_EQ(w.a->status_stacks("StrengthUp"), 1);
 }
 
 }  // namespace mana_test

@@ -1,6 +1,7 @@
 // Hits sent on: lightning that jumps from the struck character to others, carried by a lightning
 // ball that the battle flies step by step; a struck rock sent rolling. Both through the receiver's
 // reception of the hit.
+#include <map>
 #include <set>
 
 #include "game/rules/battlefield/Elements.h"
@@ -114,6 +115,68 @@ TEST(ChainedHitEffects, AStruckRockRollsTowardAnEnemyOfTheHitsSource) {
     DamageInstance d = w.hit(1, "RockSeekEnemies", 1, "", {5, 5});
     stone->receive_damage_passives(d, nullptr, false);
     EXPECT_EQ(d.knockback, 0) << "no rock, no roll";
+}
+
+// Which ways a struck rock may take: only those ending at the board's edge, at an enemy, or at
+// something that is not an ally; nine open cells are no way at all. Only what stands on the
+// characters' layer, outside the rock's own group, ends the look along a way.
+TEST(ChainedHitEffects, AStruckRockLooksAlongEachWayForWhatEndsIt) {
+    using Ways = std::set<std::pair<int, int>>;
+    const struct {
+        const char* what;
+        iVec2D rock;
+        bool low_ally, grouped_ally;  // an ally at (5, 7): on the traps' layer, or in the rock's group
+        bool enemy;                   // an enemy at (5, 8)
+        Ways ways;
+    } cases[] = {
+        {"open to the far side: only the edges", {0, 0}, false, false, false, {{-1, 0}, {0, -1}}},
+        {"a low ally in front of an enemy", {5, 5}, true, false, true, {{0, 1}}},
+        {"an ally of the rock's group in front of an enemy", {5, 5}, false, true, true, {{0, 1}}},
+    };
+    for (const auto& k : cases) {
+        Ways seen;
+        for (int round = 0; round < 24; ++round) {
+            Board w;
+            Character* rock = w.b.cat("Rock", k.rock, 0);
+            rock->tags.push_back("rock");
+            if (k.low_ally || k.grouped_ally) {
+                Character* ally = w.b.cat("Ally", {5, 7}, 1);
+                if (k.low_ally) ally->grid_object->layer = battlefield::TacticsLayer::Traps;
+                if (k.grouped_ally) ally->grid_object->team_group = rock->grid_object->team_group = 3;
+            }
+            if (k.enemy) w.b.cat("Enemy", {5, 8}, 2);
+            DamageInstance d = w.hit(1, "RockSeekEnemies", 1, "", k.rock);
+            rock->receive_damage_passives(d, nullptr, false);
+            EXPECT_EQ(d.knockback, 10) << k.what;
+            seen.insert({d.direction.x, d.direction.y});
+        }
+        EXPECT_EQ(seen, k.ways) << k.what;
+    }
+}
+
+// With no way to take, the rock draws among the four in its own order: the same draw that picks
+// the i-th of four edge ways (+x, -x, +y, -y) picks the i-th of +x, +y, -x, -y.
+TEST(ChainedHitEffects, AStruckRockWithNoWayDrawsAmongTheFourInItsOwnOrder) {
+    const std::map<std::pair<int, int>, std::pair<int, int>> same_draw = {
+        {{1, 0}, {1, 0}}, {{-1, 0}, {0, 1}}, {{0, 1}, {-1, 0}}, {{0, -1}, {0, -1}}};
+    std::set<std::pair<int, int>> seen;
+    for (int round = 0; round < 24; ++round) {
+        Board w;
+        Character* rock = w.b.cat("Rock", {5, 5}, 0);
+        rock->tags.push_back("rock");
+        const Random kept = thread_random;
+        DamageInstance open = w.hit(1, "RockSeekEnemies", 1, "", {5, 5});
+        rock->receive_damage_passives(open, nullptr, false);
+        for (iVec2D beside : {iVec2D{6, 5}, iVec2D{4, 5}, iVec2D{5, 6}, iVec2D{5, 4}}) w.b.cat("Ally", beside, 1);
+        thread_random = kept;
+        DamageInstance hemmed = w.hit(1, "RockSeekEnemies", 1, "", {5, 5});
+        rock->receive_damage_passives(hemmed, nullptr, false);
+        const std::pair<int, int> edge{open.direction.x, open.direction.y};
+        ASSERT_TRUE(same_draw.count(edge)) << edge.first << "," << edge.second;
+        EXPECT_EQ((std::pair<int, int>{hemmed.direction.x, hemmed.direction.y}), same_draw.at(edge));
+        seen.insert(edge);
+    }
+    EXPECT_GE(seen.size(), 3u) << "the draws reach most of the four";
 }
 
 }  // namespace

@@ -42,6 +42,28 @@ TEST(KnockbackTrailStatuses, ADragHurtsAtEveryCellOfThePushItsApplierCauses) {
     EXPECT_EQ(live(y.o, "Drag"), 0) << "gone at the idle moment";
 }
 
+// A drag waits for what the end of a push sets going: an asteroid stopped by the board's edge
+// bounces back two cells, and each of them still costs the stacks; the drag goes when the bounce
+// ends.
+TEST(KnockbackTrailStatuses, ADragLastsThroughTheBounceThatEndsThePush) {
+    // The health left after the push and its bounce, with a drag or without.
+    const auto bounced = [](bool dragged) {
+        Yard y;
+        y.p->grid_object->Move({2, 7}, true, false);
+        y.o->grid_object->Move({9, 3}, true, false);
+        Passive* bounce = y.b.attach("AsteroidKnockbackBounce", y.o);
+        EXPECT_NE(bounce, nullptr);
+        if (bounce) bounce->stacks = 2;
+        if (dragged) EXPECT_NE(y.b.apply("Drag", y.o, 2, "", y.p), nullptr);
+        y.b.frame();
+        y.push(y.p, 1);
+        EXPECT_EQ(y.o->position(), (iVec2D{7, 3})) << "bounced back two cells";
+        EXPECT_EQ(live(y.o, "Drag"), 0) << "gone with the bounce";
+        return y.o->health;
+    };
+    EXPECT_EQ(bounced(false) - bounced(true), 2 * 2);
+}
+
 // Its object is left on the cell the owner stepped off, once per use; without an object, nothing.
 TEST(KnockbackTrailStatuses, WhatIsLeftBehindLandsOnTheCellStepppedOffOncePerUse) {
     Yard y;

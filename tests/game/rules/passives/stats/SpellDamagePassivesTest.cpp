@@ -110,6 +110,34 @@ TEST(SpellDamagePassives, TheCharismaBonusShowsWithTheOwnersSpellBonus) {
     EXPECT_EQ(t.a->bonus_spell_damage_display, 3) << "nothing piles up";
 }
 
+// The shown bonus is worked out from the charisma the owner ends up with, after what raises it
+// later in the recompute: a status gained after the passive, an aura of another fighter. It is the
+// bonus the owner's spell then carries.
+TEST(SpellDamagePassives, TheShownCharismaBonusUsesTheFinalCharisma) {
+    const struct {
+        const char* what;
+        const char* status;  // given to the owner after the passive
+        const char* aura;    // held by the other fighter
+    } cases[] = {
+        {"a later status", "CharismaUp 4", nullptr},
+        {"another fighter's aura", nullptr, "AllStatsAura { range global stacks 4 }"},
+    };
+    for (const auto& k : cases) {
+        Fight t;
+        t.a->base_stats[Character::kCha] = 5;
+        ASSERT_NE(t.give(t.a, "AddChaScalingSpellDamage 3"), nullptr) << k.what;
+        if (k.status) ASSERT_NE(t.give(t.a, k.status), nullptr) << k.what;
+        if (k.aura) ASSERT_NE(t.give(t.b, k.aura), nullptr) << k.what;
+        t.a->recompute_stats(nullptr, true);
+        ASSERT_EQ(t.a->stats[Character::kCha], 9) << k.what;
+        EXPECT_EQ(t.a->bonus_spell_damage_display, 3) << k.what;
+        const RukObject definition = RukObject::load_from_text("damage_instance { type spell damage 5 }");
+        Ability spell(t.a, definition, nullptr);
+        spell.refresh_data();
+        EXPECT_EQ(spell.damage_instance.amount, 5 + t.a->bonus_spell_damage_display) << k.what;
+    }
+}
+
 // A spell hit built elsewhere takes the bonus as it is dealt; the hit of a refreshed ability
 // holds it already and is not raised again; other hits are left alone.
 TEST(SpellDamagePassives, ASpellHitIsRaisedOnceWhereverItWasBuilt) {

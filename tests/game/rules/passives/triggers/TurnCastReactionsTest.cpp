@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/rules/passives/triggers/TurnCastReactions.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace turn_cast_test {
@@ -72,6 +73,26 @@ TEST(TurnEndStatuses, TheTurnsCastsDecideWhetherTheStatusesLand) {
         t.b.settle();
         const bool empty_turn_lands = std::string(k.cls) == "StatusOnTurnEndIfDidntCastAbilityTypes";
         EXPECT_EQ(t.owner->status_stacks("Brace"), k.brace + (empty_turn_lands ? (k.brace ? k.brace : 1) : 0));
+    }
+}
+
+// A count of spells left out of the data reads as none, with a warning naming the passive and its
+// owner: a turn without spells then hands out the statuses, a turn with one does not.
+TEST(TurnEndStatuses, ASpellCountLeftOutReadsAsNoneAndIsWarnedOf) {
+    struct Case {
+        std::vector<Act> acts;
+        int brace;
+    };
+    for (const Case& k : {Case{{}, 1}, Case{{Act::Spell}, 0}}) {
+        brennic::test::WarningCapture warnings;
+        Turn t;
+        ASSERT_NE(t.b.attach("StatusOnTurnEndIfCastNSpells", t.owner, "{ Brace 1 }"), nullptr);
+        EXPECT_EQ(warnings.count_containing("StatusOnTurnEndIfCastNSpells of Owner"), 1u);
+        t.b.frame();
+        t.play(k.acts);
+        t.b.end_turn(t.owner);
+        t.b.settle();
+        EXPECT_EQ(t.owner->status_stacks("Brace"), k.brace) << k.acts.size() << " spells";
     }
 }
 
