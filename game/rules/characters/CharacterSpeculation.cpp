@@ -69,7 +69,10 @@ std::vector<SpeculatedHit> Character::SpeculateDamage(const DamageInstance& dmg,
             const double next = overheal_allowed ? expected : std::clamp(expected, 0.0, static_cast<double>(max_health));
             h.health_change = next < 1.0 ? -static_cast<double>(health) : next - health;
             if (s.damage_shield_only) h.health_change = std::min(h.health_change, static_cast<double>(shield + divine_shield));
-            h.kill = loss * m >= static_cast<double>(health);
+            // The foreseen kill weighs the blow itself against health and shield together, whatever
+            // shield kind stands in the way or pierces: the AI scores a kill by how much of the
+            // target the blow could take, not by the landing worked out above.
+            h.kill = a * m >= static_cast<double>(health) + shield;
             h.amount = a >= 0 ? -a * m : h.health_change;
             for (const DamageInstance::StatusApplication& e : s.effects) {
                 if (e.removed()) continue;

@@ -46,8 +46,11 @@ void Passive::ApplyStatusList(const RukObject* list, Character* target, const st
         if (is_excluded(excluded, entry.name)) continue;
         const DamageInstance::StatusApplication e = DamageInstance::DecodeStatusApplication(entry, nullptr, int_eval, double_eval);
         if (!lands(e, source, target)) continue;
-        apply_status(e.name, target, held_product(e.stacks, multiplier), e.data, source, nullptr, false, true);
-        OnStatusAppliedToDamageInstance(e.name, scratch, target, e.stacks, e.data, false);
+        const int32_t amount = held_product(e.stacks, multiplier);
+        apply_status(e.name, target, amount, e.data, source, nullptr, false, true);
+        // One scratch hit for the whole list, so a conditional's branch still reaches the Else
+        // written after it.
+        OnStatusAppliedToDamageInstance(e.name, scratch, target, amount, e.data, false);
     }
     // What the statuses' hooks gathered on the scratch hit lands too, after its own roll.
     scratch.defer_effects = true;

@@ -43,22 +43,22 @@ template <class F> Status* first_instance(Entity* entity, int32_t type_id, F&& m
 }
 
 // The redirect step every application by name starts with: the target's and the applier's
-// passives may rename, rescale or cancel the status. The hit's own character, when it is not the
-// applier already asked, then has its outgoing filters asked too. Answers false when the status
+// passives may rename, rescale or cancel the status. A hit with a character of its own then has
+// the whole step run again with that character as the applier, also when it is the applier just
+// asked: a filter that scales the amount scales it once per pass. Answers false when the status
 // was cancelled ("None").
 // Whether any of the three holds a passive that may redirect: most applications meet none, and
 // skip the walks and the copy of the name.
 inline bool may_redirect(Character* source, Character* damage_source, Character* target) {
     return (target && target->may_filter_received_statuses()) || (source && source->may_filter_applied_statuses()) ||
-           (damage_source && damage_source != source && damage_source->may_filter_applied_statuses());
+           (damage_source && damage_source->may_filter_applied_statuses());
 }
 
 inline bool run_redirect_hooks(Character* source, Character* damage_source, Character* target, std::string& name,
                                int& amount, const RukObject* data, DamageInstance* damage) {
-    OnAppliedStatusCallback(source, target, name, amount, data, damage);
     const auto cancelled = [&] { return name.size() == 4 && name == std::string_view("None"); };
-    if (damage_source && damage_source != source && !cancelled())
-        OnOutgoingStatusCallback(damage_source, target, name, amount, data, damage);
+    OnAppliedStatusCallback(source, target, name, amount, data, damage);
+    if (damage_source && !cancelled()) OnAppliedStatusCallback(damage_source, target, name, amount, data, damage);
     return !cancelled();
 }
 }  // namespace apply_detail

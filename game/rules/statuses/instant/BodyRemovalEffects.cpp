@@ -44,7 +44,8 @@ void delete_object(DamageInstance*, Character* target, Character*, int, const Ru
     target->PopCorpse(true);
 }
 
-// The passives that would make a death into a transformation or a spawn go.
+// The passives that would make a death into a transformation or a spawn go, and with them the
+// silence a transformation put on the death: the body splatters as any other.
 void prevent_death_transforms(DamageInstance*, Character* target, Character*, int, const RukObject&) {
     static constexpr std::array<const char*, 5> kKinds = {"TransformOnDeath", "TransformOnDeathImmediately",
                                                           "SpawnOnDeath", "MultiSpawnOnDeath", "Divide4OnDeath"};
@@ -57,6 +58,7 @@ void prevent_death_transforms(DamageInstance*, Character* target, Character*, in
                 break;
             }
     }
+    target->no_splatter = false;
 }
 
 constexpr InstantEffect kBodyRemovalEffects[] = {

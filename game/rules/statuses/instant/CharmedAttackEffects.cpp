@@ -56,12 +56,13 @@ constexpr int kStunnedFlag = 21;
 // strikes at once with its basic attack, aimed by its brain or (facing) along where it looks.
 template <bool Facing>
 void charmed_force_attack(DamageInstance* damage, Character* target, Character* source, int, const RukObject& data) {
-    if (!damage || target->has_flag(kStunnedFlag) || target->dead) return;
+    if (target->has_flag(kStunnedFlag) || target->dead) return;
     TurnControl* control = target->entity ? target->FindSceneComponent<TurnControl>() : nullptr;
     if (!control) return;
     control->QueueCallback([who = PooledHandle<Character>(target),
                             by = PooledHandle<Character>(source),
-                            hit = std::make_shared<DamageInstance>(*damage),
+                            // Applied from a list, there is no hit: the charm then comes without one.
+                            hit = damage ? std::make_shared<DamageInstance>(*damage) : nullptr,
                             data = std::make_shared<const RukObject>(data)] {
         Character* t = who.get();
         if (!t) return;

@@ -106,7 +106,9 @@ void force_move_towards_enemies(DamageInstance*, Character* target, Character*, 
     if (stunned(target) || immobile(target)) return;
     TurnControl* control = turn_control_of(target);
     if (!control) return;
-    control->QueueCallback([who = PooledHandle<Character>(target), move = is_text(data) ? data.get_string_or("") : std::string()] {
+    // Only a text names the move; a number is the entry's stack count and means the basic move.
+    const bool named = data.type == RukObject::Type::String;
+    control->QueueCallback([who = PooledHandle<Character>(target), move = named ? data.get_string_or("") : std::string()] {
         Character* t = who.get();
         if (!t) return;
         Ability* ability = move.empty() ? t->basic_move : t->FindOrCreateAbility(move);

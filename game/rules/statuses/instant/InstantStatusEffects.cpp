@@ -402,7 +402,9 @@ void use_move_ability_with_ai(DamageInstance*, Character* target, Character*, in
     queue_forced(target, [who = PooledHandle<Character>(target), data = std::make_shared<const RukObject>(data)] {
         Character* t = who.get();
         if (!t || !t->brain) return;
-        Ability* move = t->FindAbility(text_or(ability_node(*data), "Move"), true);
+        // Only the "ability" key names the move: a bare value is the entry's stack count.
+        const RukObject& named = data->type == RukObject::Type::Object ? data->child("ability") : RukObject::shared_null;
+        Ability* move = t->FindAbility(text_or(named, "Move"), true);
         ai::SpeculativeAbilityMetric weights;
         const ai::SpeculativeAbilityMetric* metric = nullptr;
         if (data->type == RukObject::Type::Object && data->child("move_weights").type != RukObject::Type::Null) {

@@ -78,15 +78,22 @@ void percent_heal(DamageInstance*, Character* target, Character*, int amount, co
     if (heal != 0) target->GainHealth(heal, nullptr, false, false, false, false);
 }
 
+namespace {
+// A lasting change: the base stat, which every recompute starts from, and the stat as it stands
+// now, so it shows before the next recompute; a cat keeps it beyond the battle.
+void add_permanent_stat(Character* target, int stat, int by) {
+    target->base_stats[stat] = saturate(static_cast<int64_t>(target->base_stats[stat]) + by);
+    target->stats[stat] = saturate(static_cast<int64_t>(target->stats[stat]) + by);
+    if (target->cat) target->cat->permanent_stats[stat] = saturate(static_cast<int64_t>(target->cat->permanent_stats[stat]) + by);
+}
+}  // namespace
+
 // One point of a stat drawn at random, the amount's size times, on the character and for good on
 // its cat.
 void random_permanent_stat(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
     const int step = amount < 0 ? -1 : 1;
-    for (int64_t i = 0; i < repetitions(std::abs(static_cast<int64_t>(amount))); ++i) {
-        const int stat = random_index(7, thread_random);
-        target->stats[stat] = saturate(static_cast<int64_t>(target->stats[stat]) + step);
-        if (target->cat) target->cat->permanent_stats[stat] = saturate(static_cast<int64_t>(target->cat->permanent_stats[stat]) + step);
-    }
+    for (int64_t i = 0; i < repetitions(std::abs(static_cast<int64_t>(amount))); ++i)
+        add_permanent_stat(target, random_index(7, thread_random), step);
 }
 
 // The data's "stats" (up to seven numbers) added for good to the seven stats in a shuffled order,
@@ -104,8 +111,7 @@ void random_permanent_stats_distinct(DamageInstance*, Character* target, Charact
         if (j >= order.size()) break;
         const int stat = order[j++];
         const int by = saturate(static_cast<int64_t>(entry.get_number_or(0.0)));
-        target->stats[stat] = saturate(static_cast<int64_t>(target->stats[stat]) + by);
-        if (target->cat) target->cat->permanent_stats[stat] = saturate(static_cast<int64_t>(target->cat->permanent_stats[stat]) + by);
+        add_permanent_stat(target, stat, by);
         if (show && by != 0)
             characters::PopupKey(*target, std::string("COMBAT_POPUP_") + kKeys[static_cast<size_t>(stat)] + (by > 0 ? "_UP" : "_DOWN"),
                                  "text_popup");

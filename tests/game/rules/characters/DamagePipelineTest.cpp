@@ -603,7 +603,45 @@ TEST(DamagePipeline, SpeculationMatchesTheRealOutcomeThroughShieldsPassivesAndSt
         ASSERT_EQ(guess[0].health_change, b->health - health_before)
             << "hit " << i << ": amount " << d.amount << ", health " << health_before << "/" << b->max_health
             << ", shield " << before.shield << ", divine " << before.divine << ", piercing " << d.piercing;
-        ASSERT_EQ(guess[0].kill, b->dead) << "hit " << i;
+        // The kill is foreseen from the blow the passives leave (one point off a blow, a heal
+        // dulled by the three stacks of exhaustion) against health plus shield, past a divine
+        // shield and for a piercing blow alike.
+        const int weighed = d.amount > 0 ? d.amount - 1 : std::min(0, d.amount + 3);
+        ASSERT_EQ(guess[0].kill, weighed >= health_before + before.shield)
+            << "hit " << i << ": amount " << d.amount << ", health " << health_before << ", shield " << before.shield;
+    }
+}
+
+// The AI foresees a kill when the blow, weighed by its chance to land, reaches health plus shield:
+// before the shield takes its part, past a divine shield, and with the shield counted against a
+// piercing blow too.
+TEST(DamagePipeline, SpeculationForeseesAKillWhenTheWeighedBlowReachesHealthPlusShield) {
+    struct Row {
+        const char* what;
+        int amount, shield, divine;
+        double accuracy;
+        bool piercing, kill;
+    };
+    const Row rows[] = {
+        {"half of 22 falls short of 10 + 2", 22, 2, 0, 0.5, false, false},
+        {"half of 24 reaches 10 + 2", 24, 2, 0, 0.5, false, true},
+        {"a divine shield does not stand in the way", 10, 0, 1, 1.0, false, true},
+        {"a piercing blow still meets the shield", 12, 4, 0, 1.0, true, false},
+        {"a piercing blow that reaches both", 14, 4, 0, 1.0, true, true},
+    };
+    for (const Row& row : rows) {
+        Duel t;
+        t.b->health = t.b->max_health = 10;
+        t.b->shield = row.shield;
+        t.b->divine_shield = row.divine;
+        t.b->can_be_backstabbed = false;
+        DamageInstance d = t.blow(row.amount);
+        d.accuracy = row.accuracy;
+        d.cant_miss = row.accuracy >= 1.0;
+        d.piercing = row.piercing;
+        const std::vector<SpeculatedHit> r = t.b->SpeculateDamage(d, false, false);
+        ASSERT_EQ(r.size(), 1u) << row.what;
+        EXPECT_EQ(r[0].kill, row.kill) << row.what;
     }
 }
 

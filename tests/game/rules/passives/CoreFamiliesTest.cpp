@@ -351,6 +351,34 @@ TEST(StatusApplicationModifiers, AmplifiersRaiseOncePerHitAndTarget) {
     EXPECT_EQ(t.b->status_stacks("Bleed"), 1);
 }
 
+// A hit with a character of its own runs the redirect step a second time with that character as
+// the applier, also when it applied the status in the first place: the target's doubler acts on
+// both passes.
+TEST(StatusApplicationModifiers, AHitsStatusIsDoubledOnEachRedirectPass) {
+    struct Row {
+        const char* passive;
+        const char* status;
+        int stacks;
+        int landed;
+    };
+    for (const Row& row : {Row{"DoubleReceivedNegativeStatus 1", "Bleed", 2, 8},
+                           Row{"DoubleReceivedPositiveStatus 1", "StrengthUp", 1, 4},
+                           Row{"DoubleReceivedPositiveStatus 1", "Bleed", 3, 3}}) {
+        Fight t;
+        t.give(t.b, row.passive);
+        DamageInstance d;
+        d.source = t.a->grid_object;
+        d.amount = 1;
+        d.type = damage_type::physical;
+        d.cant_miss = true;
+        d.can_backstab = false;
+        d.id = DamageInstance::NextID();
+        d.AddEffect(row.status, row.stacks, 1.0, false);
+        t.b->ReceiveDamage(d);
+        EXPECT_EQ(t.b->status_stacks(row.status), row.landed) << row.passive << " " << row.status;
+    }
+}
+
 TEST(StatusApplicationModifiers, DoublersCarefulnessBlockAndReplacement) {
     {
         Fight t;

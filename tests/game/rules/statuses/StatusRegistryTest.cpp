@@ -675,19 +675,28 @@ public:
     int asked = 0;
 };
 
-TEST(StatusApplicationByName, TheHitsOwnCharacterIsAskedAgainOnlyWhenItIsAnotherApplier) {
-    // Whoever applies it, the target's own filters are asked once: a doubling passive doubles.
+// Counts the statuses its owner gives.
+class AmplifyNegativeStatus : public DeriveComponentWithBoilerplate<AmplifyNegativeStatus, Passive, 262> {
+public:
+    void OnApplyStatus(Character*, std::string&, int&, const RukObject*, DamageInstance*) override { ++asked; }
+    int asked = 0;
+};
+
+TEST(StatusApplicationByName, AHitWithACharacterRunsTheRedirectStepAgainWithThatCharacter) {
+    // Whoever applies it, the second pass asks the target's filters again, so a doubling passive
+    // quadruples; the hit's character gives on both passes when it is the applier too.
     struct Case {
         const char* what;
         // "none": the source comes from the hit; "hitter": the hit's character is named; "other": a
         // third character applies what the hit carries.
         std::string source;
         int expected_stacks;
+        int hitter_asked;
     };
     const Case cases[] = {
-        {"source taken from the hit", "none", 4},
-        {"the hitter named as the source", "hitter", 4},
-        {"another applier than the hitter", "other", 4},
+        {"source taken from the hit", "none", 8, 2},
+        {"the hitter named as the source", "hitter", 8, 2},
+        {"another applier than the hitter", "other", 8, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -695,13 +704,16 @@ TEST(StatusApplicationByName, TheHitsOwnCharacterIsAskedAgainOnlyWhenItIsAnother
         Character* other = t.add_character("C", {3, 1}, 1);
         auto* doubler = t.scene->AddComponent<AmplifyReceivedNegativeStatus>(t.b->entity);
         doubler->init(1, nullptr, true);
+        auto* giver = t.scene->AddComponent<AmplifyNegativeStatus>(t.a->entity);
+        giver->init(1, nullptr, true);
         DamageInstance hit;
         hit.source = t.a->grid_object;
         Character* source = c.source == "hitter" ? t.a : (c.source == "other" ? other : nullptr);
         Status* s = apply_status("Bleed", t.b, 2, nullptr, source, &hit, false, true);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->stacks, c.expected_stacks);
-        EXPECT_EQ(doubler->asked, 1);
+        EXPECT_EQ(doubler->asked, 2);
+        EXPECT_EQ(giver->asked, c.hitter_asked);
     }
 }
 

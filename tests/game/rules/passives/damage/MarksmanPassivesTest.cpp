@@ -230,6 +230,15 @@ TEST(MarksmanPassives, EachActsWhereTheBattleRaisesItsHook) {
              m.end_turn(m.a);
              return num(none) + " " + num(one) + " " + num(m.a->held_coins - none - one);
          }, "0 1 1"},
+        // Two kills: the list lands twice over, and its hook hears the doubled count too, so the
+        // repeated entry is added twice and each copy lands twice over.
+        {"StatusEachTurnEndPerEnemyKill", "{ statuses { ApplyMultipleTimes { GainCoins 1 } } }", [](Marks& m, Passive*) {
+             m.kill(m.b, m.a);
+             m.kill(m.cat("D", {4, 4}, 2), m.a);
+             const int before = m.a->held_coins;
+             m.end_turn(m.a);
+             return num(m.a->held_coins - before);
+         }, "4"},
         // Even when the owner fell, the battle's end pays once the threshold was met.
         {"StatusOnBattleEndIfKillThresholdMet", "{ kills 1 statuses { GainCoins 5 } }", [](Marks& m, Passive* p) {
              const bool before = p->IsActive();

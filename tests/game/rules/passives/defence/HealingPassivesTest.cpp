@@ -237,12 +237,15 @@ TEST(HealingPassives, TheHealsTheOwnerGivesAreBentByItsPassives) {
         w.a->health = 10;
         w.c->health = 10;
         row.event(w);
-        int mana_gain = 0;
+        // The hit is A's own, so C's filters hear the one application on both redirect passes.
+        std::vector<int> mana_gain;
         const std::string heard = "c:OnReceiveStatus(A,ManaGain,";
         for (const std::string& line : w.take())
-            if (line.rfind(heard, 0) == 0) mana_gain += std::stoi(line.substr(heard.size()));
+            if (line.rfind(heard, 0) == 0) mana_gain.push_back(std::stoi(line.substr(heard.size())));
         EXPECT_EQ((std::vector<int>{w.a->health, w.b->health, w.c->health}), row.health) << row.entry;
-        EXPECT_EQ(mana_gain, row.c_mana) << row.entry << ": the stacks of ManaGain the hit gives C";
+        const std::vector<int> both_passes =
+            row.c_mana ? std::vector<int>{row.c_mana, row.c_mana} : std::vector<int>{};
+        EXPECT_EQ(mana_gain, both_passes) << row.entry << ": the stacks of ManaGain the hit gives C";
         EXPECT_EQ(w.a->status_stacks("StrengthUp"), row.a_strength) << row.entry;
     }
 }

@@ -180,6 +180,14 @@ const Case kCases[] = {
              if (!p->removed && p->IsA("TransformOnDeath")) return false;
          return true;
      }},
+    // The transformation had silenced its death; with it gone the body splatters again.
+    {"a silenced death speaks again", "PreventDeathTransforms", 1, "",
+     [](Board& w) { w.b.attach("TransformOnDeathImmediately", w.f, "Rat"); },
+     [](Board& w) {
+         for (Passive* p : w.f->get_passives())
+             if (!p->removed && p->IsA("TransformOnDeathImmediately")) return false;
+         return !w.f->no_splatter;
+     }},
     {"the applier drinks the leech", "FlatLeech", 4, "", [](Board& w) { w.s->health = 10; },
      [](Board& w) { return w.s->health == 14 && w.f->health == 20; }},
     {"fight-wide modifiers start", "CreateGlobalModifiers", 1, "{ Sandstorm 1 AcidRain 2 }", none,

@@ -113,6 +113,8 @@ TEST(ForcedMoves, AWalkTowardTheEnemiesEndsNearerThem) {
     const std::vector<Row> rows = {
         {"", {8, 4}, true},
         {"Walk", {8, 4}, true},
+        // Written with a stack count, the number names no move: the basic move walks.
+        {"1", {8, 4}, true},
         {"", {3, 4}, true},
     };
     for (const Row& row : rows) {
@@ -134,6 +136,32 @@ TEST(ForcedMoves, AWalkTowardTheEnemiesEndsNearerThem) {
         EXPECT_TRUE(walk.plain.extra);
         const auto gap = [&](iVec2D cell) { return std::abs(cell.x - row.enemy.x) + std::abs(cell.y - row.enemy.y); };
         EXPECT_EQ(gap(walk.plain.target), std::max(1, gap({2, 4}) - 3)) << "as near as the walk of 3 reaches";
+    }
+}
+
+// The brain picks where the move goes when the queue reaches it: the move named under "ability",
+// else the one named "Move", also when the entry is written with a stack count.
+TEST(ForcedMoves, AMoveChosenByTheBrainUsesTheNamedMoveOrElseMove) {
+    struct Row {
+        const char* data;
+        const char* used;
+    };
+    const std::vector<Row> rows = {{"", "Move"}, {"1", "Move"}, {"{ ability Walk }", "Walk"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("data '") + row.data + "'");
+        BoundBattle b("Move { class MoveAbility cost { move_points 1 act_points 0 } "
+                      "  target { range_mode ground_move min_range 1 max_range 2 aoe_mode none restrictions [must_be_moveable must_move] } }");
+        Character* c = thinking_cat(b, "Cat", {2, 4}, 1);
+        c->abilities.push_back(abilities::create_ability(c, "Move", nullptr));
+        thinking_cat(b, "Enemy", {8, 4}, 2);
+        b.frame();
+        EXPECT_EQ(b.apply("UseMoveAbilityWithAI", c, 1, row.data), nullptr);
+        run_front_step(b);
+        ASSERT_EQ(b.control->actions.size(), 1u);
+        const TurnAction& move = b.control->actions.front();
+        EXPECT_EQ(move.kind(), TurnActionKind::UseAbility);
+        EXPECT_EQ(move.plain.ability->name, row.used);
+        EXPECT_TRUE(move.plain.extra) << "a free move of the character's";
     }
 }
 

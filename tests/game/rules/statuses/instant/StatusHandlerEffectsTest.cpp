@@ -45,6 +45,11 @@ struct Board {
         for (int i = 0; i < 7; ++i) sum += f->stats[i];
         return sum;
     }
+    // The stats as the next change of statuses leaves them: rebuilt from the base.
+    int recomputed_stat_sum() {
+        f->recompute_stats(nullptr, true);
+        return stat_sum();
+    }
     // The fight-wide modifiers still on the grid, by class.
     std::vector<std::string> modifiers_left() {
         std::vector<std::string> names;
@@ -97,16 +102,18 @@ const Case kCases[] = {
     {"RandomStatUp", 3, "", none, [](Board& w) { return w.stat_status_sum() == 3; }},
     {"RandomStatDown", 2, "", none, [](Board& w) { return w.stat_status_sum() == -2; }},
     {"RandomStatUp", 0, "", none, [](Board& w) { return w.stat_status_sum() == 0; }},
-    {"RandomPermanentStat", 3, "", none, [](Board& w) { return w.stat_sum() == 35 + 3 && w.permanent_sum() == 3; }},
-    {"RandomPermanentStat", -2, "", none, [](Board& w) { return w.stat_sum() == 35 - 2 && w.permanent_sum() == -2; }},
+    // For good: the stats stay raised once they are rebuilt from the base.
+    {"RandomPermanentStat", 3, "", none, [](Board& w) { return w.recomputed_stat_sum() == 35 + 3 && w.permanent_sum() == 3; }},
+    {"RandomPermanentStat", -2, "", none, [](Board& w) { return w.recomputed_stat_sum() == 35 - 2 && w.permanent_sum() == -2; }},
     {"RandomPermanentStatsDistinct", 1, "{ stats [1 1 1 1 1 1 1] show_text false }", none,
      [](Board& w) {
+         w.f->recompute_stats(nullptr, true);
          for (int i = 0; i < 7; ++i)
              if (w.f->stats[i] != 6 || w.record.permanent_stats[i] != 1) return false;
          return true;
      }},
     {"RandomPermanentStatsDistinct", 1, "{ stats [3 -1] }", none,
-     [](Board& w) { return w.stat_sum() == 35 + 2 && w.permanent_sum() == 2; }},
+     [](Board& w) { return w.recomputed_stat_sum() == 35 + 2 && w.permanent_sum() == 2; }},
     {"RemoveGlobalModifiers", 1, "Sandstorm",
      [](Board& w) {
          attach_global_passive("Sandstorm", w.b.grid, RukObject::shared_null);
