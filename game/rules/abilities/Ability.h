@@ -118,6 +118,13 @@ public:
     // --- Casting.
     // Why CanCast refuses, as the name of the failing condition ("" when it would pass).
     std::string CastRefusal(bool allow_partial_payment);
+    // The refusals of CastRefusal that are not about paying: its owner's state, its item and its
+    // other requirements.
+    std::string RequirementRefusal();
+    // Whether a cast from the owner's own cell could go ahead now: the owner on the board, a
+    // target for the target mode, and the item and other requirements met. What the cast would
+    // pay is left aside, so a cast made for its owner for free asks this rather than CanCast.
+    bool CanUseNow();
     bool Prime(bool do_prime, bool free);
     // Runs a cast of `action` (see AbilityCast.cpp for the steps).
     void trigger(TurnAction action);

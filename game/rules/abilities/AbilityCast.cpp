@@ -33,7 +33,7 @@ double number_or(const RukObject& o, double fallback) {
 
 }  // namespace
 
-std::string Ability::CastRefusal(bool allow_partial_payment) {
+std::string Ability::RequirementRefusal() {
     RefreshIfStale();
     const CostInfo& k = cost_info;
     if (k.cant_cast) return "cant_cast";
@@ -83,6 +83,13 @@ std::string Ability::CastRefusal(bool allow_partial_payment) {
     if (k.must_be_first_action && owner->ability_state.actions_this_turn > 0) return "must_be_first_action";
     if (k.must_be_first_nonmove_action && owner->ability_state.moves_this_turn < owner->ability_state.actions_this_turn)
         return "must_be_first_nonmove_action";
+    return "";
+}
+
+std::string Ability::CastRefusal(bool allow_partial_payment) {
+    std::string refusal = RequirementRefusal();
+    if (!refusal.empty() || !owner) return refusal;
+    const CostInfo& k = cost_info;
     if (owner_uses_mana(owner)) {
         const int32_t mana = owner_mana(owner);
         const bool partial = allow_partial_payment && k.can_pay_over_multiple_turns;
@@ -97,6 +104,11 @@ std::string Ability::CastRefusal(bool allow_partial_payment) {
 }
 
 bool Ability::CanCast(bool allow_partial_payment) { return CastRefusal(allow_partial_payment).empty(); }
+
+bool Ability::CanUseNow() {
+    if (!owner || is_off_board(owner->grid_object)) return false;
+    return RequirementRefusal().empty() && MeetsCastConditions() && HasValidTargets();
+}
 
 bool Ability::PayCost() {
     if (!owner) return CanCast(false);

@@ -39,9 +39,9 @@ void ChanceToRevive::OnRoundEnd() {
     const RukObject& health = d.child("health");
     int32_t h = health.get_int_or(0);
     if (health.is_percent()) h = held_from_double(health.get_percent_or(0.0) * o->max_health);
-    // Only a corpse is brought back: a living owner's health is its own, and setting it to the
-    // revival's health would cut down a healthy cat at every round's end.
-    if (o->dead) o->Revive(h);
+    // The living are not spared: a successful roll sets a living owner's health to the revival's
+    // too, which heals a wounded cat and lowers a healthier one. Only a health of 0 leaves it be.
+    o->Revive(h);
     const RukObject& statuses = d.child("statuses");
     if (statuses.exists()) ApplyStatusList(&statuses, o, nullptr, 1, o, 0);
 }

@@ -38,6 +38,13 @@ void Reduce::OnInit() {
 
 void Reduce::OnRemove() {
     size_factor = 1.0;
+    // The character's own size comes back, even over an enlargement: the stat passes after this
+    // start from the base fields, and they would draw the giant again.
+    if (owner) {
+        const RukObject& graphics = owner->definition->child("graphics");
+        owner->base_scale = graphics.child("scale").get_number_or(1.0);
+        owner->shadow_size = graphics.child("shadow_size").get_number_or(1.0);
+    }
     show_size();
 }
 
@@ -48,11 +55,13 @@ void Reduce::OnStacksAdded(int) {
 }
 
 // The owner's own size from its definition, times the factor; a recomputation starts again from
-// the champion's or the kitten's size, so the stat pass sets the picture again each time.
+// the champion's or the kitten's size, so the stat pass sets the picture again each time. Not the
+// base fields: an enlargement doubles those, and a reduced giant is as small as anyone reduced.
 void Reduce::show_size() {
     if (!owner) return;
-    owner->draw_scale = size_factor * owner->base_scale;
-    owner->shadow_draw_scale = size_factor * owner->shadow_size;
+    const RukObject& graphics = owner->definition->child("graphics");
+    owner->draw_scale = size_factor * graphics.child("scale").get_number_or(1.0);
+    owner->shadow_draw_scale = size_factor * graphics.child("shadow_size").get_number_or(1.0);
 }
 
 void Reduce::ModifyDerivedStats() {

@@ -338,9 +338,10 @@ void MergeDamageInstance::OnAppliedToDamageInstance(DamageInstance& d, Character
     Character* c = d.GetSourceCharacter();
     DamageInstance::IntEval int_eval;
     DamageInstance::DoubleEval double_eval;
+    // At level 0: the merged data belongs to no ability or item whose level it could scale with.
     if (c) {
-        int_eval = [c](const RukObject& v, int def, bool quiet) { return c->deval_int(v, def, 1, 0, 0, 0, quiet); };
-        double_eval = [c](const RukObject& v, double def, bool quiet) { return c->deval(v, def, 1, 0, 0, 0, quiet); };
+        int_eval = [c](const RukObject& v, int def, bool quiet) { return c->deval_int(v, def, 0, 0, 0, 0, quiet); };
+        double_eval = [c](const RukObject& v, double def, bool quiet) { return c->deval(v, def, 0, 0, 0, 0, quiet); };
     }
     DamageInstance extra;
     extra.Decode(*data, d.source, int_eval, double_eval);

@@ -47,7 +47,9 @@ template <class Self, int32_t Id, WatchSpend Spend>
 void WatchTower<Self, Id, Spend>::CharacterInAuraEndMove(Character* mover) {
     Character* o = this->owner;
     TurnControl* control = o ? o->template FindSceneComponent<TurnControl>() : nullptr;
-    if (!o || !mover || !this->started || !control || !control->battle_began || this->removed) return;
+    // The owner's start, not the status's: a tower that lands on a character already in the battle
+    // watches the moves that end before a frame has started the status.
+    if (!o || !mover || !o->started || !control || !control->battle_began || this->removed) return;
     if (std::any_of(countered.begin(), countered.end(), [&](const PooledHandle<Character>& h) { return h.get() == mover; }))
         return;
     if (!o->IsEnemy(mover)) return;

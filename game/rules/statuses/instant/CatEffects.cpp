@@ -155,7 +155,8 @@ void add_random_elite_buff(DamageInstance*, Character* target, Character*, int, 
     }
     const RukObject& props = target->definition->child("properties");
     const TurnControl* control = target->FindSceneComponent<TurnControl>();
-    const bool battle_began = control && control->round > 0;
+    // Not the round count: an ambush round holds it at 0 while its turns are played.
+    const bool battle_began = control && control->battle_began;
     const AdventureState* adventure = target->director ? &battle_services(*target->director).adventure : nullptr;
     std::vector<const RukObject*> candidates;
     for (const RukObject& e : table) {

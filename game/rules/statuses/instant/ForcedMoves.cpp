@@ -135,7 +135,8 @@ Ability* immediate_ability(Character* t, const RukObject& data) {
     if (!made) return nullptr;
     t->abilities.push_back(std::move(made));
     Ability* ability = t->abilities.back().get();
-    return ability->CanCast(false) ? ability : nullptr;
+    // The use is free (its costs are never paid), so only what it needs besides paying counts.
+    return ability->CanUseNow() ? ability : nullptr;
 }
 
 void use_on_the_spot(Character* t, Ability* ability, iVec2D facing) {

@@ -40,10 +40,12 @@ TEST(DeathChancePassives, ARoundsEndMayBringTheOwnerBack) {
     const Case cases[] = {
         {"{ stacks 100 health 50% }", true, false, 10, 0},
         {"{ stacks 100 }", true, false, 1, 0},
-        // The living keep their health: the revival's health is for a corpse.
-        {"{ stacks 100 health 3 statuses { StrengthUp 1 } }", false, false, 8, 1},
-        {"{ stacks 100 health 50% }", false, false, 8, 0},
+        // The living are set to the revival's health too, down as well as up; with none given
+        // they keep their own and only get the statuses.
+        {"{ stacks 100 health 3 statuses { StrengthUp 1 } }", false, false, 3, 1},
+        {"{ stacks 100 health 50% }", false, false, 10, 0},
         {"{ stacks 100 statuses { StrengthUp 1 } }", false, false, 8, 1},
+        {"{ stacks 0 health 3 }", false, false, 8, 0},
         {"{ stacks 0 health 50% }", true, true, 0, 0},
         // A mod's share far past the whole: the health is held, not cast out of the int's range.
         {"{ stacks 100 health 99999999999.0% }", true, false, 20, 0},
@@ -69,9 +71,9 @@ TEST(DeathChancePassives, ARoundsEndMayBringTheOwnerBack) {
     }
 }
 
-// Through the character's own round upkeep: a living owner hurt down to 8 keeps its 8 whatever
-// health the revival would give, and a corpse comes back with that health.
-TEST(DeathChancePassives, TheRoundsUpkeepRevivesTheDeadAndLeavesTheLivingTheirHealth) {
+// Through the character's own round upkeep: a living owner hurt down to 8 is set to the
+// revival's health just as a corpse comes back with it.
+TEST(DeathChancePassives, TheRoundsUpkeepSetsTheRevivalsHealthOnTheDeadAndTheLiving) {
     for (const bool dead_first : {false, true}) {
         SCOPED_TRACE(dead_first ? "on the dead" : "on the living");
         BoundBattle b;
@@ -90,7 +92,7 @@ TEST(DeathChancePassives, TheRoundsUpkeepRevivesTheDeadAndLeavesTheLivingTheirHe
         }
         c->RoundUpkeep();
         EXPECT_FALSE(c->dead);
-        EXPECT_EQ(c->health, dead_first ? 15 : 8);
+        EXPECT_EQ(c->health, 15);
     }
 }
 

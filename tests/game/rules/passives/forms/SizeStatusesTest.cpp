@@ -52,6 +52,7 @@ TEST(SizeStatuses, TheSizeStaysWithTheCorpse) {
 // numbers at each recomputation; its own size back when it goes.
 TEST(Reduce, ShrinksByAQuarterAStackWalksFartherAndHitsWeaker) {
     Board w;
+    w.o->definition = &w.b.keep("{ graphics { scale 1.5 shadow_size 1.0 } }");
     w.o->base_scale = 1.5;
     w.o->shadow_size = 1.0;
     w.recompute();
@@ -77,6 +78,34 @@ TEST(Reduce, ShrinksByAQuarterAStackWalksFartherAndHitsWeaker) {
     w.recompute();
     EXPECT_DOUBLE_EQ(w.o->draw_scale, 1.5);
     EXPECT_EQ(w.o->movement, walk);
+}
+
+// Enlarged, then reduced: drawn from its definition's size, not from the doubled one, and back at
+// its definition's size when the reduction goes, however often its numbers are worked out again.
+TEST(Reduce, AnEnlargedOwnerIsReducedFromItsDefinitionsSize) {
+    Board w;
+    w.o->definition = &w.b.keep("{ graphics { scale 1.5 shadow_size 0.8 } }");
+    w.o->base_scale = 1.5;
+    w.o->shadow_size = 0.8;
+    apply_status("Enlarge", w.o, 1, nullptr, w.foe, nullptr, false, true);
+    w.recompute();
+    ASSERT_DOUBLE_EQ(w.o->draw_scale, 3.0);
+    ASSERT_DOUBLE_EQ(w.o->shadow_draw_scale, 1.6);
+    Status* r = w.b.apply("Reduce", w.o, 1);
+    ASSERT_NE(r, nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as it lands" : "recomputed");
+        EXPECT_DOUBLE_EQ(w.o->draw_scale, 1.125);
+        EXPECT_DOUBLE_EQ(w.o->shadow_draw_scale, 0.6);
+        w.recompute();
+    }
+    r->Remove();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as it goes" : "recomputed");
+        EXPECT_DOUBLE_EQ(w.o->draw_scale, 1.5);
+        EXPECT_DOUBLE_EQ(w.o->shadow_draw_scale, 0.8);
+        w.recompute();
+    }
 }
 
 // Blows at a reduced owner land less often, by ten points a stack after the first fifteen; an

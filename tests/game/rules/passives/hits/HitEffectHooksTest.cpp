@@ -220,6 +220,11 @@ const HitCase kHitCases[] = {
     {"IgnoreSelf", 1, "", 's', 5, nothing, [](const DamageInstance& d) { return d.amount == 0 && !d.source; }},
     {"IgnoreSelf", 1, "", 'f', 5, nothing, [](const DamageInstance& d) { return d.amount == 5 && d.source; }},
     {"IgnoreDamage", 1, "", 'f', 5, nothing, [](const DamageInstance& d) { return d.amount == 0 && !d.source; }},
+    // The merged data is read at level 0: 4 + (2 + 3 x 0).
+    {"MergeDamageInstance", 1, "{ damage \"2 + 3 * level\" }", 'f', 4, nothing,
+     [](const DamageInstance& d) { return d.amount == 6; }},
+    {"MergeDamageInstance", 1, "{ damage \"2 + 3 * level\" }", 'f', 4, nothing,
+     [](const DamageInstance& d) { return d.amount == 4; }, true},
     {"FlatLeech", 1, "", 'f', 5, nothing, [](const DamageInstance& d) { return d.extra_flag_g; }},
     {"Leech", 1, "", 'f', 5, nothing, [](const DamageInstance& d) { return d.extra_flag_g && d.amount == 5; }},
 };

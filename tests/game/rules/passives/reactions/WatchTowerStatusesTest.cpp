@@ -84,6 +84,35 @@ TEST(WatchTowers, AnEnemysFinishedMoveDrawsABasicAttackWhenItCanReach) {
     }
 }
 
+// A tower on an owner already in the battle watches from the moment it lands, before any frame has
+// started the status itself; on an owner not yet started it watches nothing.
+TEST(WatchTowers, ATowerWatchesAsSoonAsItLandsOnAStartedOwner) {
+    struct Case {
+        const char* status;
+        bool owner_started;
+        int mover_health;
+    };
+    const Case cases[] = {
+        {"TowerDefenseStatus", true, 18},
+        {"TowerDefenseStatus2", true, 18},
+        {"TowerDefenseStatus", false, 20},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.status) + (k.owner_started ? " on a started owner" : " on an owner not started"));
+        Board w;
+        Character* t = w.b.cat("T", {3, 3}, 1);
+        Character* m = w.b.cat("M", {6, 3}, 2);
+        if (k.owner_started) w.b.frame();
+        ASSERT_EQ(t->started, k.owner_started);
+        Status* s = w.b.apply(k.status, t, 2);
+        ASSERT_NE(s, nullptr);
+        ASSERT_FALSE(s->started);
+        w.b.walk(m, {4, 3});
+        w.run_queue({t, m});
+        EXPECT_EQ(m->health, k.mover_health);
+    }
+}
+
 // One answer per enemy in a burst of activity; after an idle moment the next move draws another.
 // The turn-long tower loses its stack as its owner's turn begins.
 TEST(WatchTowers, AnEnemyIsAnsweredOncePerBurstAndTheTurnLongTowerEndsWithItsStacks) {

@@ -82,5 +82,40 @@ TEST(BodyCatAndBossEffects, ARandomEliteBuffIsOneTheCharacterMayStillTake) {
     }
 }
 
+// A buff only for the battle's start is offered until the turn controller has begun the turns,
+// and never after, even in an ambush round, which keeps the round count at 0 while it runs.
+TEST(BodyCatAndBossEffects, ABuffForTheBattlesStartIsNotOfferedOnceTheTurnsHaveBegun) {
+    struct Row {
+        const char* what;
+        bool ambush_begun;
+        std::vector<std::string> after;
+    };
+    const Row rows[] = {
+        {"before the battle starts", false, {"Early"}},
+        {"in an ambush round whose turns have begun", true, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto content = std::make_shared<characters::CharacterContent>();
+        content->elite_buffs = test::ruk("Early { only_at_battle_start true passives { HealthUp 1 } }");
+        characters::set_character_content(content);
+        {
+            BoundBattle b;
+            Character* c = b.cat("C", {3, 3}, 2);
+            b.cat("D", {6, 6}, 1);
+            if (r.ambush_begun) {
+                b.control->ambush = true;
+                b.control->ambush_factions[2] = true;
+                for (int i = 0; i < 200 && !b.control->battle_began; ++i) b.frame();
+                ASSERT_TRUE(b.control->battle_began);
+                ASSERT_EQ(b.control->round, 0);
+            }
+            apply_status("AddRandomEliteBuff", c, 1, nullptr, c, nullptr, false, true);
+            EXPECT_EQ(c->elite_buffs, r.after);
+        }
+        characters::set_character_content(nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace body_cat_boss_test

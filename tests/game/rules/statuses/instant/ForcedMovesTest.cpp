@@ -233,40 +233,62 @@ TEST(ForcedMoves, AnAbilityUsedOnTheSpotStrikesAlongTheFacingOrTheHitsDirection)
     }
 }
 
-// The ability made for the use stays with the character when it cannot be used now (the spell
-// with no mana to pay for it); a dead character has none made.
-TEST(ForcedMoves, AnAbilityMadeForAUseOnTheSpotStaysWhenItCannotBeUsedNow) {
+// The use is free, so what the ability would cost does not stop it: a strike at the usual cost of
+// an act point goes ahead with none left. An ability with no target in reach is not used, and the
+// one made for the use stays with the character; a dead character has none made.
+TEST(ForcedMoves, AnAbilityUsedOnTheSpotNeedsATargetInReachButNotItsCost) {
+    const char* abilities =
+        "Swipe { class MeleeAttackAbility damage_instance { damage 2 type physical } "
+        "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } "
+        "Zap { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 3 type physical } "
+        "  self_damage { damage 1 type physical } "
+        "  target { min_range 1 max_range 2 max_aoe 0 restrictions [must_have_enemy] knockback_mode zero } } ";
     struct Row {
         const char* status;
+        const char* ability;
         bool dead;
-        size_t made;
+        iVec2D enemy;
+        bool made;
+        int enemy_health, own_health;
     };
     const Row rows[] = {
-        {"ImmediateUseAbility", false, 1},
-        {"ImmediateUseDirectionalAbility", false, 1},
-        {"ImmediateUseAbility_Instant", false, 1},
-        {"ImmediateUseAbility", true, 0},
-        {"ImmediateUseAbility_Instant", true, 0},
+        {"ImmediateUseAbility", "Swipe", false, {5, 4}, true, 18, 20},
+        {"ImmediateUseDirectionalAbility", "Swipe", false, {5, 4}, true, 18, 20},
+        {"ImmediateUseAbility_Instant", "Swipe", false, {5, 4}, true, 18, 20},
+        // The enemy in reach: the zap lands on the cat's own cell and costs it its health.
+        {"ImmediateUseAbility", "Zap", false, {6, 4}, true, 20, 19},
+        // Three cells away: out of the zap's reach.
+        {"ImmediateUseAbility", "Zap", false, {7, 4}, true, 20, 20},
+        {"ImmediateUseDirectionalAbility", "Zap", false, {7, 4}, true, 20, 20},
+        {"ImmediateUseAbility_Instant", "Zap", false, {7, 4}, true, 20, 20},
+        {"ImmediateUseAbility", "Swipe", true, {5, 4}, false, 20, 0},
+        {"ImmediateUseAbility_Instant", "Swipe", true, {5, 4}, false, 20, 0},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.status) + (row.dead ? " dead" : ""));
-        BoundBattle b;
+        SCOPED_TRACE(std::string(row.status) + " " + row.ability + (row.dead ? " dead" : "") + " enemy at x " +
+                     std::to_string(row.enemy.x));
+        BoundBattle b(abilities);
         Character* c = b.cat("Cat", {4, 4}, 1);
-        Character* right = b.cat("Right", {5, 4}, 2);
+        Character* enemy = b.cat("Enemy", row.enemy, 2);
         b.frame();
-        c->mana = 0;
-        c->dead = row.dead;
+        c->facing = {1, 0};
+        c->act_points = 0;
+        if (row.dead) {
+            c->health = 0;
+            c->dead = true;
+        }
         const size_t before = c->abilities.size();
         DamageInstance hit;
-        hit.direction = {-1, 0};
-        hit.source = right->grid_object;
-        apply_status(row.status, c, 1, &b.keep("Bolt"), right, &hit, false, true);
-        ASSERT_EQ(c->abilities.size(), before + row.made);
-        if (row.made) { EXPECT_EQ(c->abilities.back()->definition_name(), "Bolt"); }
-        EXPECT_FALSE(c->combat_animation_queue->IsBusy()) << "nothing is cast";
+        hit.direction = {1, 0};
+        hit.source = enemy->grid_object;
+        apply_status(row.status, c, 1, &b.keep(row.ability), enemy, &hit, false, true);
+        ASSERT_EQ(c->abilities.size(), before + (row.made ? 1 : 0));
+        if (row.made) { EXPECT_EQ(c->abilities.back()->definition_name(), row.ability); }
         b.settle();
-        EXPECT_EQ(right->health, 20);
-        EXPECT_EQ(c->mana, 0);
+        c->FinishCast(false);
+        EXPECT_EQ(enemy->health, row.enemy_health);
+        EXPECT_EQ(c->health, row.own_health);
+        EXPECT_EQ(c->act_points, 0);
     }
 }
 
