@@ -21,6 +21,11 @@ public:
 
     // Queues a named animation of a combatant (or of any component that the view draws).
     virtual void queue_animation(Component* owner, std::string_view animation) = 0;
+    // The same, but while it plays no other one-off animation of the owner can cut it short. A
+    // view that cannot hold one plays it as any other.
+    virtual void queue_uninterruptible_animation(Component* owner, std::string_view animation) {
+        queue_animation(owner, animation);
+    }
     // True while drawn work that the rules must wait for is still running: for owner, or for
     // anything in the battle when owner is null.
     virtual bool is_busy(const Component* owner) const = 0;

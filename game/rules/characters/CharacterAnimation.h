@@ -134,6 +134,11 @@ public:
         if (done) done();
         return false;
     }
+    // The same, but no one-shot asked for while it plays or waits to play can take its place: a
+    // change the character goes through (a stance, a rise from the ground) is seen whole.
+    virtual bool play_once_uninterruptible(Character& c, const std::string& name, std::function<void()> done) {
+        return play_once(c, name, std::move(done));
+    }
     // Starts the animator, and the spawn-in animation of a new character: played once when the
     // clip has it, else idle from a random frame when `random_frame` is set.
     virtual void start_animator(Character&) {}

@@ -337,7 +337,7 @@ namespace {
 // queue counts it as idle; art without it shows nothing, as a reaction missing from a creature's
 // art is no fault of the battle's, but a character that runs off without a clip for it leaves a
 // dust cloud where it stood.
-void play_character_animation(characters::Character& c, const std::string& name) {
+void play_character_animation(characters::Character& c, const std::string& name, bool interruptible) {
     Scene* scene = c.entity ? c.entity->scene : nullptr;
     if (!scene || scene->shutting_down) return;
     characters::CharacterLook& look = characters::character_look(c.director);
@@ -346,7 +346,9 @@ void play_character_animation(characters::Character& c, const std::string& name)
             SpawnSpellParticleAtPoint(scene, "Dustcloud", c.display_position, iVec2D{0, 0}, nullptr, 0.0, -1);
         return;
     }
-    if (!look.play_once(c, name, nullptr)) return;
+    const bool accepted =
+        interruptible ? look.play_once(c, name, nullptr) : look.play_once_uninterruptible(c, name, nullptr);
+    if (!accepted) return;
     characters::CombatAnimationQueue* queue = c.combat_animation_queue;
     if (!queue) return;
     const std::vector<std::string>& idle = queue->idle_animations;
@@ -358,7 +360,7 @@ void play_character_animation(characters::Character& c, const std::string& name)
 void CombatEffectPresentation::queue_animation(Component* owner, std::string_view animation) {
     if (!owner) return;
     if (owner->has_type(characters::Character::kTypeId)) {
-        play_character_animation(*static_cast<characters::Character*>(owner), std::string(animation));
+        play_character_animation(*static_cast<characters::Character*>(owner), std::string(animation), true);
         return;
     }
     if (owner->has_type(CombatMessagePopup::kTypeId)) {
@@ -378,6 +380,14 @@ void CombatEffectPresentation::queue_animation(Component* owner, std::string_vie
         Animator* a = owner->GetComponent<Animator>();
         if (a && a->play(std::string(animation))) return;
     }
+}
+
+void CombatEffectPresentation::queue_uninterruptible_animation(Component* owner, std::string_view animation) {
+    if (owner && owner->has_type(characters::Character::kTypeId)) {
+        play_character_animation(*static_cast<characters::Character*>(owner), std::string(animation), false);
+        return;
+    }
+    queue_animation(owner, animation);
 }
 
 bool CombatEffectPresentation::is_busy(const Component* owner) const {

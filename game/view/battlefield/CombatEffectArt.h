@@ -60,6 +60,8 @@ Vec3D chain_link_position(const ProjectileChain& chain, int32_t k);
 class CombatEffectPresentation : public Presentation {
 public:
     void queue_animation(Component* owner, std::string_view animation) override;
+    // A character's own animation that nothing cuts short; anything else as queue_animation.
+    void queue_uninterruptible_animation(Component* owner, std::string_view animation) override;
     bool is_busy(const Component* owner) const override;
     void show_number(Component*, double, std::string_view) override {}
     void play_sound_event(std::string_view event, Component* at) override;

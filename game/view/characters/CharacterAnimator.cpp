@@ -404,6 +404,13 @@ bool AnimatorCharacterLook::play_once(Character& c, const std::string& name, std
     return a->play(name, std::move(done));
 }
 
+bool AnimatorCharacterLook::play_once_uninterruptible(Character& c, const std::string& name,
+                                                      std::function<void()> done) {
+    Animator* a = animator_of(c);
+    if (!a) return CharacterLook::play_once_uninterruptible(c, name, std::move(done));
+    return a->play(name, std::move(done), false);
+}
+
 void AnimatorCharacterLook::start_animator(Character& c) {
     if (Animator* a = animator_of(c)) a->start();
 }

@@ -65,6 +65,7 @@ public:
     bool one_shot_busy(const Character& c) const override;
     void follow_twin(Character& c, TwinParts& parts) override;
     bool play_once(Character& c, const std::string& name, std::function<void()> done) override;
+    bool play_once_uninterruptible(Character& c, const std::string& name, std::function<void()> done) override;
     void start_animator(Character& c) override;
     void play_spawn_in(Character& c, const std::string& name, bool random_frame) override;
     std::vector<std::string> clip_labels(const Character& c) const override { return clip_frame_labels(c); }

@@ -1,8 +1,10 @@
 // The characters' shared state table on the engine's animator, driven headless on a clip made in
 // the test: the table is filled once, fallback aliases let a clip with few animations show the
-// rest, per-character aliases win, and the look plays the rules' states on the clip.
+// rest, per-character aliases win, the look plays the rules' states on the clip, and the changes
+// a character goes through play whole.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,11 +15,18 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/PassiveDispatch.h"
+#include "game/rules/statuses/StatusApply.h"
+#include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
+#include "tests/game/rules/passives/PassivesByName.h"
 
 using namespace brennic::characters;
 
@@ -172,6 +181,90 @@ TEST(CharacterAnimator, ARestartedStateAnimationTakesTheAliasesAsTheyAreNow) {
     EXPECT_TRUE(c->animator->running.active);
     for (int i = 0; i < 10 && AnimatorStage::label(c) == "shootF"; ++i) s.step();
     EXPECT_EQ(AnimatorStage::label(c), "idleF");
+}
+
+// The stage on a battle's board, drawn by the battle's presentation, with passives and statuses
+// made by name as the running game makes them.
+struct BoardStage : AnimatorStage {
+    battlefield::CombatEffectPresentation view;
+    test::PassivesByName by_name;
+    battlefield::TacticsGrid* grid = nullptr;
+    std::deque<RukObject> data;
+
+    explicit BoardStage(const std::vector<std::string>& labels) : AnimatorStage(labels) {
+        director.set_presentation(&view);
+        grid = scene->AddComponent<battlefield::TacticsGrid>(scene->create_entity());
+        grid->resize(10, 10);
+    }
+    ~BoardStage() {
+        director.set_presentation(nullptr);
+        director.destroy_all();
+    }
+    Character* stand(iVec2D cell) {
+        Character* c = add();
+        c->combat_animation_queue = scene->AddComponent<CombatAnimationQueue>(c->entity);
+        auto* o = scene->AddComponent<battlefield::TacticsObject>(c->entity);
+        o->init();
+        o->solid = 1;
+        o->Move(cell, true, false);
+        c->max_health = c->health = 10;
+        return c;
+    }
+    const RukObject& keep(const std::string& text) {
+        data.push_back(RukObject::load_from_text("v " + text).child("v"));
+        return data.back();
+    }
+};
+
+// A stance change, a mount rearing as a rider climbs on and a rise out of a corpse are seen
+// whole: a strike asked for while one waits to play or plays is refused.
+TEST(CharacterAnimator, AChangeACharacterGoesThroughIsNotCutShortByTheNextOneShot) {
+    struct Case {
+        const char* what;
+        const char* label;
+        std::function<void(BoardStage&, Character*)> start;
+    };
+    const Case cases[] = {
+        {"a monk takes its ranged stance", "MonkMeleeToRangedF",
+         [](BoardStage& s, Character* c) {
+             ASSERT_NE(passives::attach_passive_of_class("MonkStances", c, s.keep("[default default]"), false),
+                       nullptr);
+             passives::apply_status("StanceSwitchToRanged", c, 1, nullptr, c, nullptr, false, true);
+         }},
+        {"a mount rears as a rider climbs on", "rearF",
+         [](BoardStage& s, Character* c) {
+             ASSERT_NE(passives::attach_passive_of_class("Mount", c, s.keep("{ }"), false), nullptr);
+             passives::apply_status("EnterMount", c, 1, &s.keep("rear"), nullptr, nullptr, false, true);
+         }},
+        {"the dead rises out of another corpse", "digUpF",
+         [](BoardStage& s, Character* c) {
+             Character* corpse = s.stand({6, 6});
+             ASSERT_NE(passives::attach_passive_of_class("InfiniteRebirth", c, s.keep("{ }"), false), nullptr);
+             s.step();
+             // A body that takes blows before it bursts stays on the board when it falls.
+             corpse->base_corpse_health = corpse->corpse_health = 3;
+             corpse->Die(true, nullptr, true);
+             c->Die(true, nullptr, true);
+             s.step(2);
+             passives::run_round_end_hooks(c);
+             ASSERT_FALSE(c->dead);
+             ASSERT_EQ(c->position(), iVec2D(6, 6));
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoardStage s({"idleF", "idleB", "MonkMeleeToRangedF", "rearF", "digUpF", "shootF"});
+        Character* c = s.stand({3, 3});
+        AnimatorCharacterLook look;
+        s.step(2);
+        k.start(s, c);
+        EXPECT_FALSE(look.play_once(*c, "shoot", {})) << "asked before the change starts";
+        s.step();
+        EXPECT_EQ(AnimatorStage::label(c), k.label);
+        EXPECT_FALSE(look.play_once(*c, "shoot", {})) << "asked while it plays";
+        s.step();
+        EXPECT_NE(AnimatorStage::label(c), "shootF");
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusRegistry.h"
@@ -20,8 +21,11 @@ namespace brennic::passives {
 
 namespace {
 
-// An applier that still stands on the board.
-bool present(const Character* c) { return c && !c->dead && c->grid_object && c->entity && !c->entity->being_destroyed; }
+// An applier that still stands on the board: one taken off it alive has gone as much as a dead
+// one.
+bool present(const Character* c) {
+    return c && !c->dead && c->grid_object && !c->grid_object->removed && c->entity && !c->entity->being_destroyed;
+}
 
 void play_on(const Component& from, std::string_view sound, Character* at) {
     if (from.director && at) from.director->presentation().play_sound_event(sound, at);

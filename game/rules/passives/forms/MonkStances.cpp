@@ -59,10 +59,10 @@ bool MonkStances::SwitchTo(int32_t new_stance) {
     if (owner) {
         CharacterLook& look = characters::character_look(owner->director);
         if (stance == 0) {
-            look.play_once(*owner, "MonkRangedToMelee", nullptr);
+            look.play_once_uninterruptible(*owner, "MonkRangedToMelee", nullptr);
             owner->SetAnimationAlias("idle", "MonkIdle");
         } else if (stance == 1) {
-            look.play_once(*owner, "MonkMeleeToRanged", nullptr);
+            look.play_once_uninterruptible(*owner, "MonkMeleeToRanged", nullptr);
             owner->SetAnimationAlias("idle", "MonkRangedIdle");
         }
         // Disabled passives hear it too: only the removed ones are left out.

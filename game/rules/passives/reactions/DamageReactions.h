@@ -105,7 +105,9 @@ class ChanceToBlockAndCounter
     : public DeriveComponentWithBoilerplate<ChanceToBlockAndCounter, Passive, class_id::ChanceToBlockAndCounter> {
 public:
     void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
-    int64_t last_decision = -1;
+    // 0, the count before any brain has decided: a hit blocked before the battle's first
+    // decision (a cast at its start) is blocked without a counter.
+    int64_t last_decision = 0;
 
 private:
     void counter(const DamageInstance& hit);

@@ -165,7 +165,8 @@ void InfiniteRebirth::Rebirth() {
         const RukObject& listed = data->child("statuses");
         ApplyStatusList(listed.exists() ? &listed : data, o, &kOwnKeys, 1, o, 0);
     }
-    if (Presentation* view = director ? &director->presentation() : nullptr) view->queue_animation(o, "digUp");
+    if (Presentation* view = director ? &director->presentation() : nullptr)
+        view->queue_uninterruptible_animation(o, "digUp");
     ShowTextPopup("COMBAT_POPUP_REBIRTH", o);
 }
 

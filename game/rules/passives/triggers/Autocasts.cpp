@@ -55,6 +55,8 @@ template <class Self, int32_t Id, AutocastMoment When> void Autocast<Self, Id, W
     if (o->has_flag(21) && !d.child("even_if_stunned").get_bool_or(false)) return;
     TurnAction action = TurnAction::use_ability(a, cell, o->facing, o);
     action.plain.extra = true;
+    if constexpr (When == AutocastMoment::round_end)
+        action.plain.show_name = d.child("force_display_name").get_bool_or(false);
     if (off_map) {
         action.plain.target = o->grid_object->last_board_cell;
         const std::vector<iVec2D> candidates = a->TargetTilesFrom(cell);

@@ -144,7 +144,7 @@ namespace mount_rows {
 void enter_mount(DamageInstance*, Character* target, Character* source, int, const RukObject& data) {
     Mount* mount = first_live_mount(*target);
     if (!mount) return;
-    characters::character_look(target->director).play_once(*target, data.get_string(), {});
+    characters::character_look(target->director).play_once_uninterruptible(*target, data.get_string(), {});
     if (source) mount->TakeRider(source);
 }
 

@@ -90,26 +90,34 @@ TEST(LeechStatuses, LeechesWithoutAnApplierStillBiteAndADeadCarrierIsLeftAlone) 
     EXPECT_EQ(d.a->health, 10);
 }
 
-// A summoned applier that has died hands its leeches to its summoner, merging with those the
-// summoner already has on the carrier.
-TEST(LeechStatuses, LeechesOfADeadMinionPassToItsSummonerAndMerge) {
-    Board w;
-    Character* minion = w.b.cat("M", {2, 5}, 1);
-    minion->spawner = PooledHandle<Character>(w.a);
-    w.a->turn_order.takes_turns = false;
-    minion->turn_order.takes_turns = false;
-    w.b.apply("Leeches", w.c, 2, "", w.a);
-    w.b.apply("Leeches", w.c, 3, "", minion);
-    EXPECT_EQ(live(w.c, "Leeches"), 2);
-    minion->Die(true, nullptr, true);
-    // The summoner's own leeches drain first; the minion's then join them.
-    w.b.round_end(w.c);
-    EXPECT_EQ(live(w.c, "Leeches"), 1);
-    EXPECT_EQ(w.c->status_stacks("Leeches"), 5);
-    EXPECT_EQ(w.a->health, 12);
-    w.b.round_end(w.c);
-    EXPECT_EQ(w.a->health, 17);
-    EXPECT_EQ(w.c->health, 3);
+// A summoned applier that has died, or has been taken off the board alive, hands its leeches to
+// its summoner, merging with those the summoner already has on the carrier.
+TEST(LeechStatuses, LeechesOfAMinionGonePassToItsSummonerAndMerge) {
+    for (const bool dies : {true, false}) {
+        SCOPED_TRACE(dies ? "the minion dies" : "the minion is taken off the board alive");
+        Board w;
+        Character* minion = w.b.cat("M", {2, 5}, 1);
+        minion->spawner = PooledHandle<Character>(w.a);
+        w.a->turn_order.takes_turns = false;
+        minion->turn_order.takes_turns = false;
+        minion->health = 10;
+        w.b.apply("Leeches", w.c, 2, "", w.a);
+        w.b.apply("Leeches", w.c, 3, "", minion);
+        EXPECT_EQ(live(w.c, "Leeches"), 2);
+        if (dies)
+            minion->Die(true, nullptr, true);
+        else
+            minion->grid_object->RemoveFromGrid(true);
+        // The summoner's own leeches drain first; the minion's then join them.
+        w.b.round_end(w.c);
+        EXPECT_EQ(live(w.c, "Leeches"), 1);
+        EXPECT_EQ(w.c->status_stacks("Leeches"), 5);
+        EXPECT_EQ(w.a->health, 12);
+        w.b.round_end(w.c);
+        EXPECT_EQ(w.a->health, 17);
+        EXPECT_EQ(w.c->health, 3);
+        if (!dies) EXPECT_EQ(minion->health, 10) << "nothing fed the minion off the board";
+    }
 }
 
 TEST(LeechStatuses, ManaLeechesDrainTheCarriersManaAndFeedTheApplierAMomentLater) {

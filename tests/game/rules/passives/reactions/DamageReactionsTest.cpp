@@ -259,21 +259,25 @@ TEST(DamageReactions, CobraReflexStrikesAnEnemyThatEndsAMoveNextToIt) {
     EXPECT_TRUE(std::none_of(t.o->abilities.begin(), t.o->abilities.end(), [own](const auto& a) { return a.get() == own; }));
 }
 
+// Before the battle's first decision (a cast at its start) a blocked hit brings no counter.
 TEST(DamageReactions, ChanceToBlockAndCounterBlocksAndStrikesBack) {
     struct Case {
         const char* data;
+        int64_t decisions;
         int owner_health;
         int attacker_health;
     };
     const Case cases[] = {
-        {"{ chance 1 }", 20, 18},
-        {"{ chance 0 }", 18, 20},
-        {"{ chance 1 ranged_only true }", 18, 20},
-        {"{ chance 1 backstab_only true }", 18, 20},
+        {"{ chance 1 }", 1, 20, 18},
+        {"{ chance 1 }", 0, 20, 20},
+        {"{ chance 0 }", 1, 18, 20},
+        {"{ chance 1 ranged_only true }", 1, 18, 20},
+        {"{ chance 1 backstab_only true }", 1, 18, 20},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.data);
+        SCOPED_TRACE(std::string(k.data) + " after " + std::to_string(k.decisions) + " decisions");
         Board t("ChanceToBlockAndCounter", k.data);
+        t.b.control->decision_count = k.decisions;
         t.o->facing = {-1, 0};
         t.strike();
         EXPECT_EQ(t.o->health, k.owner_health);
@@ -281,6 +285,7 @@ TEST(DamageReactions, ChanceToBlockAndCounterBlocksAndStrikesBack) {
         EXPECT_EQ(t.a->health, k.attacker_health);
     }
     Board t("ChanceToBlockAndCounter", "{ chance 1 }");
+    t.b.control->decision_count = 1;
     t.o->facing = {-1, 0};
     for (int i = 0; i < 3; ++i) t.b.hit(t.o, 1, t.a);
     EXPECT_EQ(t.drain(), 1) << "one counter for the blocks of one decision";

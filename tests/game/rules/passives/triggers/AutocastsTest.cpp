@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/rules/abilities/AbilityPresentation.h"
 #include "game/rules/passives/triggers/Autocasts.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
@@ -17,7 +18,7 @@ struct Autocasting {
     BoundBattle b;
     Character* o = nullptr;
     Character* e = nullptr;
-    Autocasting(const std::string& passive, const std::string& data) {
+    Autocasting(const std::string& passive, const std::string& data, const std::string& more = "") : b(more) {
         o = b.cat("O", {4, 5}, 1);
         e = b.cat("E", {5, 5}, 2);
         EXPECT_NE(b.attach(passive, o, data), nullptr);
@@ -89,6 +90,44 @@ TEST(Autocasts, LuckTiltsTheChanceByThePolarity) {
     }
     EXPECT_GT(casts[0], 100);
     EXPECT_LT(casts[1], 100);
+}
+
+// A cast the owner makes by itself goes by without its name; the round's autocast shows it when
+// its data asks, the turn's autocasts never do.
+TEST(Autocasts, OnlyTheRoundsAutocastShowsTheNameAndOnlyWhenItsDataAsks) {
+    struct NamesSeen : abilities::AbilityPresentation {
+        int names = 0;
+        void show_name_popup(Character*, const std::u16string&) override { ++names; }
+        void darken(Character*, double, const std::vector<Character*>&) override {}
+        void release_darkness(Character*) override {}
+        void show_beam_piece(Character*, const abilities::BeamPiece&) override {}
+    };
+    struct Case {
+        const char* passive;
+        Moment moment;
+        const char* data;
+        int names;
+    };
+    const Case cases[] = {
+        {"AutocastEachRound", Moment::round_end, "{ ability Shout force_display_name true }", 1},
+        {"AutocastEachRound", Moment::round_end, "{ ability Shout force_display_name false }", 0},
+        {"AutocastEachRound", Moment::round_end, "{ ability Shout }", 0},
+        {"AutocastEachTurn", Moment::turn_end, "{ ability Shout force_display_name true }", 0},
+        {"AutocastEachTurnBegin", Moment::turn_begin, "{ ability Shout force_display_name true }", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.passive) + " " + k.data);
+        Autocasting t(k.passive, k.data,
+                      "Shout { class MeleeAttackAbility cost { act_points 0 } meta { name Shout } "
+                      "  damage_instance { damage 2 type physical } "
+                      "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ");
+        NamesSeen seen;
+        abilities::AbilityPresentation* before = abilities::set_ability_presentation(&seen);
+        t.at(k.moment);
+        abilities::set_ability_presentation(before);
+        EXPECT_EQ(t.e->health, 18) << "cast either way";
+        EXPECT_EQ(seen.names, k.names);
+    }
 }
 
 TEST(Autocasts, NearestCellsToTheActionsTarget) {
