@@ -24,6 +24,7 @@
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/statuses/Status.h"
+#include "game/rules/statuses/StatusEntryLists.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
@@ -424,7 +425,7 @@ std::span<const ConditionalHookBinding> conditional_hooks() { return conditional
 
 void append_status_entries(DamageInstance& damage, const RukObject* data, std::span<const std::string_view> skipped,
                            std::string_view owner) {
-    if (!data) return;
+    if (!data || names_only_itself(*data, owner)) return;
     DamageInstance::IntEval int_eval;
     DamageInstance::DoubleEval double_eval;
     if (damage.ability) {
@@ -433,13 +434,6 @@ void append_status_entries(DamageInstance& damage, const RukObject* data, std::s
     }
     for (const RukObject& entry : *data) {
         if (std::find(skipped.begin(), skipped.end(), std::string_view(entry.name)) != skipped.end()) continue;
-        // A single value under the combinator's own name would add the combinator again, and the
-        // walk of added effects would run it without end.
-        if (!data->is_container() && entry.name == owner) {
-            Logger::warning(std::string(owner) + ": its data is one value, not a list of statuses; nothing is added",
-                            "construction");
-            return;
-        }
         damage.AddEffect(DamageInstance::DecodeStatusApplication(entry, nullptr, int_eval, double_eval));
     }
 }
@@ -502,7 +496,7 @@ void ChanceGroup::OnAppliedToDamageInstance(DamageInstance& damage, Character* t
 
 void RandomStatusFromPool::OnAppliedToDamageInstance(DamageInstance& damage, Character*, int, const RukObject* data,
                                                      bool) {
-    if (!data) return;
+    if (!data || names_only_itself(*data, "RandomStatusFromPool")) return;
     const RukObject& pick = data->random_item(thread_random);
     if (pick.type == RukObject::Type::Null) return;
     DamageInstance::IntEval int_eval;

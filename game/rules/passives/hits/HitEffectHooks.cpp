@@ -15,6 +15,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "game/rules/statuses/StatusEntryLists.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -323,7 +324,7 @@ void IgnoreDamage::OnAppliedToDamageInstance(DamageInstance& d, Character*, int,
 void XIsTargetHealth::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int, const RukObject* data,
                                                 bool) {
     abilities::Ability* ability = d.ability;
-    if (!ability || !data) return;
+    if (!ability || !data || names_only_itself(*data, "XIsTargetHealth")) return;
     const int32_t before = ability->x_value;
     ability->x_value = target ? target->health : 0;
     const auto int_eval = ability->eval_lambda();

@@ -10,6 +10,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "game/rules/statuses/StatusEntryLists.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -52,6 +53,7 @@ int distance(const Character* a, const Character* b) {
 // The applier hands the statuses to itself, as their source too: the hit's dealer, else the
 // application's source.
 void apply_to_source(DamageInstance* damage, Character*, Character* source, int, const RukObject& data) {
+    if (names_only_itself(data, "ApplyToSource")) return;
     Character* receiver = damage ? damage->GetSourceCharacter() : nullptr;
     if (!receiver) receiver = source;
     hand_on(damage, data, receiver, receiver);
@@ -59,6 +61,7 @@ void apply_to_source(DamageInstance* damage, Character*, Character* source, int,
 
 void apply_to_random_closest_ally(DamageInstance* damage, Character* target, Character* source, int,
                                   const RukObject& data) {
+    if (names_only_itself(data, "ApplyToRandomClosestAlly")) return;
     std::vector<Character*> nearest;
     int best = INT_MAX;
     for (Character* c : battlefield::scene_characters(*target)) {
@@ -76,6 +79,7 @@ void apply_to_random_closest_ally(DamageInstance* damage, Character* target, Cha
 
 void apply_to_random_party_member(DamageInstance* damage, Character* target, Character* source, int,
                                   const RukObject& data) {
+    if (names_only_itself(data, "ApplyToRandomPartyMemberIfPossible")) return;
     std::vector<Character*> party;
     for (Character* c : battlefield::scene_characters(*target))
         if (c != target && !c->dead && c->IsPartyCat() && target->IsAlly(c, false)) party.push_back(c);
@@ -86,6 +90,7 @@ void apply_to_random_party_member(DamageInstance* damage, Character* target, Cha
 // dealer as the target does.
 void apply_to_others_with_shared_tag_and_faction(DamageInstance* damage, Character* target, Character* source, int,
                                                  const RukObject& data) {
+    if (names_only_itself(data, "ApplyToOthersWithSharedTagAndFaction")) return;
     Character* dealer = damage ? damage->GetSourceCharacter() : nullptr;
     if (!dealer) return;
     auto stance = [dealer](const Character* c) { return dealer->IsEnemy(c, false) ? 1 : (dealer->IsAlly(c, false) ? 2 : 0); };

@@ -38,6 +38,7 @@
 #include "game/rules/statuses/PendingStatuses.h"
 #include "game/rules/statuses/Status.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "game/rules/statuses/StatusEntryLists.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
 #include "util/core/Random.h"
@@ -84,6 +85,7 @@ void evaluators_of(DamageInstance* damage, Character* fallback, IntEval& ints, D
 
 // Every character the target holds swallowed receives the list, from the application's source.
 void apply_to_consumed(DamageInstance* damage, Character* target, Character* source, int, const RukObject& data) {
+    if (names_only_itself(data, "ApplyToConsumed")) return;
     IntEval ints;
     DoubleEval doubles;
     evaluators_of(damage, source, ints, doubles);
@@ -92,6 +94,7 @@ void apply_to_consumed(DamageInstance* damage, Character* target, Character* sou
 
 // The list lands on the target itself, from the hit's attacker, even when the target is an object.
 void can_apply_to_inanimate(DamageInstance* damage, Character* target, Character*, int, const RukObject& data) {
+    if (names_only_itself(data, "CanApplyToInanimate")) return;
     Character* attacker = damage ? damage->GetSourceCharacter() : nullptr;
     if (!attacker) return;
     IntEval ints;
