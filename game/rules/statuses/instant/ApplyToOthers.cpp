@@ -83,7 +83,9 @@ void apply_to_random_party_member(DamageInstance* damage, Character* target, Cha
     std::vector<Character*> party;
     for (Character* c : battlefield::scene_characters(*target))
         if (c != target && !c->dead && c->IsPartyCat() && target->IsAlly(c, false)) party.push_back(c);
-    hand_on(damage, data, any_of(party), source);
+    // "If possible": with no other party cat to take them, the statuses stay with the target.
+    Character* receiver = any_of(party);
+    hand_on(damage, data, receiver ? receiver : target, source);
 }
 
 // Every other living character that shares a tag with the target and stands towards the hit's

@@ -63,7 +63,8 @@ const Case kCases[] = {
     {"ApplyToRandomClosestAlly", 's', false, none, "N"},
     {"ApplyToRandomClosestAlly", 's', false, [](Board& w) { w.n->dead = true; }, "A"},
     {"ApplyToRandomPartyMemberIfPossible", 's', false, [](Board& w) { w.in_party(w.a, 41); }, "A"},
-    {"ApplyToRandomPartyMemberIfPossible", 's', false, [](Board& w) { w.in_party(w.s, 40); }, ""},
+    // With no other party cat the target keeps them.
+    {"ApplyToRandomPartyMemberIfPossible", 's', false, [](Board& w) { w.in_party(w.s, 40); }, "S"},
     // The other rats that stand against the dealer as F does.
     {"ApplyToOthersWithSharedTagAndFaction", 'f', true, none, "G"},
     {"ApplyToOthersWithSharedTagAndFaction", 'f', false, none, ""},
