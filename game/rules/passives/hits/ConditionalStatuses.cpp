@@ -426,15 +426,10 @@ std::span<const ConditionalHookBinding> conditional_hooks() { return conditional
 void append_status_entries(DamageInstance& damage, const RukObject* data, std::span<const std::string_view> skipped,
                            std::string_view owner) {
     if (!data || names_only_itself(*data, owner)) return;
-    DamageInstance::IntEval int_eval;
-    DamageInstance::DoubleEval double_eval;
-    if (damage.ability) {
-        int_eval = damage.ability->eval_lambda();
-        double_eval = damage.ability->deval_lambda();
-    }
+    const EntryEvaluators by = entry_evaluators(&damage, nullptr);
     for (const RukObject& entry : *data) {
         if (std::find(skipped.begin(), skipped.end(), std::string_view(entry.name)) != skipped.end()) continue;
-        damage.AddEffect(DamageInstance::DecodeStatusApplication(entry, nullptr, int_eval, double_eval));
+        damage.AddEffect(decode_entry(entry, by));
     }
 }
 
@@ -499,13 +494,7 @@ void RandomStatusFromPool::OnAppliedToDamageInstance(DamageInstance& damage, Cha
     if (!data || names_only_itself(*data, "RandomStatusFromPool")) return;
     const RukObject& pick = data->random_item(thread_random);
     if (pick.type == RukObject::Type::Null) return;
-    DamageInstance::IntEval int_eval;
-    DamageInstance::DoubleEval double_eval;
-    if (damage.ability) {
-        int_eval = damage.ability->eval_lambda();
-        double_eval = damage.ability->deval_lambda();
-    }
-    damage.AddEffect(DamageInstance::DecodeStatusApplication(pick, nullptr, int_eval, double_eval));
+    damage.AddEffect(decode_entry(pick, entry_evaluators(&damage, nullptr)));
 }
 
 }  // namespace brennic::passives

@@ -41,11 +41,13 @@ int source_counts_as(const DamageInstance& d, Character* target, bool ally) {
     return -1;
 }
 
-// The statuses of the data that pass their own roll, one by one.
-template <class F> void each_landing_entry(const RukObject* data, Character* source, Character* target, F&& fn) {
+// The statuses of the data that pass their own roll, one by one, read by the hit's ability.
+template <class F>
+void each_landing_entry(const RukObject* data, const DamageInstance* hit, Character* source, Character* target, F&& fn) {
     if (!data) return;
+    const EntryEvaluators by = entry_evaluators(hit, nullptr);
     for (const RukObject& entry : *data) {
-        const DamageInstance::StatusApplication e = DamageInstance::DecodeStatusApplication(entry, nullptr, {}, {});
+        const DamageInstance::StatusApplication e = decode_entry(entry, by);
         const double luck = DamageInstance::StatusApplication::ChanceLuck(e, source, target);
         if (random_luck_roll(-luck, thread_random) < e.chance) fn(e);
     }
@@ -399,9 +401,10 @@ void OverHealToStatuses::OnDamageReport(Character* dealer, Character* receiver, 
                                         const RukObject* data) {
     if (!receiver || !data || r.overheal < 1) return;
     const int scale = data->child("stack_scale").get_int_or(1);
+    const EntryEvaluators by = entry_evaluators(r.damage, nullptr);
     for (const RukObject& entry : *data) {
         if (entry.name == "stack_scale") continue;
-        const DamageInstance::StatusApplication e = DamageInstance::DecodeStatusApplication(entry, nullptr, {}, {});
+        const DamageInstance::StatusApplication e = decode_entry(entry, by);
         const double luck = DamageInstance::StatusApplication::ChanceLuck(e, dealer, receiver);
         if (!(random_luck_roll(-luck, thread_random) < e.chance)) continue;
         int64_t n = int64_t{e.stacks} * r.overheal * scale;
@@ -414,7 +417,7 @@ void OverHealToStatuses::OnDamageReport(Character* dealer, Character* receiver, 
 void ApplyStatusIfCrit::OnDamageReport(Character* dealer, Character* receiver, const DamageReport& r, int,
                                        const RukObject* data) {
     if (!r.crit || !receiver) return;
-    h::each_landing_entry(data, dealer, receiver, [&](const DamageInstance::StatusApplication& e) {
+    h::each_landing_entry(data, r.damage, dealer, receiver, [&](const DamageInstance::StatusApplication& e) {
         DamageInstance copy = r.damage ? *r.damage : DamageInstance{};
         apply_status(e.name, receiver, e.stacks, e.data, dealer, &copy, false, true);
     });
@@ -424,7 +427,7 @@ void ApplyToSourceOnKill::OnKilledCharacter(DamageInstance& d, Character* killed
                                             bool speculative) {
     Character* source = d.GetSourceCharacter();
     if (speculative || !source) return;
-    h::each_landing_entry(data, source, source, [&](const DamageInstance::StatusApplication& e) {
+    h::each_landing_entry(data, &d, source, source, [&](const DamageInstance::StatusApplication& e) {
         apply_status(e.name, source, e.stacks, e.data, source, &d, false, true);
     });
     (void)killed;

@@ -20,11 +20,12 @@ namespace brennic::passives {
 // Named, not anonymous: the unity build joins this file with others that have helpers of these names.
 namespace apply_to_others {
 
-// Each entry of the list as one application; one whose chance is below 1 is rolled with the luck
-// of its source against its receiver's.
-template <class F> void each_landing_entry(const RukObject& data, Character* source, Character* receiver, F&& fn) {
+// Each entry of the list as one application, read by the given evaluators; one whose chance is
+// below 1 is rolled with the luck of its source against its receiver's.
+template <class F>
+void each_landing_entry(const RukObject& data, const EntryEvaluators& by, Character* source, Character* receiver, F&& fn) {
     for (const RukObject& entry : data) {
-        const DamageInstance::StatusApplication e = DamageInstance::DecodeStatusApplication(entry, nullptr, {}, {});
+        const DamageInstance::StatusApplication e = decode_entry(entry, by);
         if (e.chance < 1.0) {
             const double luck = DamageInstance::StatusApplication::ChanceLuck(e, source, receiver);
             if (!(random_luck_roll(-luck, thread_random) < e.chance)) continue;
@@ -33,9 +34,11 @@ template <class F> void each_landing_entry(const RukObject& data, Character* sou
     }
 }
 
-void hand_on(DamageInstance* damage, const RukObject& data, Character* receiver, Character* source) {
+// `reader` reads the entries' formulas when the hit has no ability (none: plain numbers only).
+void hand_on(DamageInstance* damage, const RukObject& data, Character* receiver, Character* source,
+             Character* reader = nullptr) {
     if (!receiver) return;
-    each_landing_entry(data, source, receiver, [&](const DamageInstance::StatusApplication& e) {
+    each_landing_entry(data, entry_evaluators(damage, reader), source, receiver, [&](const DamageInstance::StatusApplication& e) {
         apply_status(e.name, receiver, e.stacks, e.data, source, damage, false, true);
     });
 }
@@ -56,7 +59,7 @@ void apply_to_source(DamageInstance* damage, Character*, Character* source, int,
     if (names_only_itself(data, "ApplyToSource")) return;
     Character* receiver = damage ? damage->GetSourceCharacter() : nullptr;
     if (!receiver) receiver = source;
-    hand_on(damage, data, receiver, receiver);
+    hand_on(damage, data, receiver, receiver, receiver);
 }
 
 void apply_to_random_closest_ally(DamageInstance* damage, Character* target, Character* source, int,
@@ -74,7 +77,7 @@ void apply_to_random_closest_ally(DamageInstance* damage, Character* target, Cha
             nearest.push_back(c);
         }
     }
-    hand_on(damage, data, any_of(nearest), source);
+    hand_on(damage, data, any_of(nearest), source, source);
 }
 
 void apply_to_random_party_member(DamageInstance* damage, Character* target, Character* source, int,
@@ -111,7 +114,7 @@ void apply_to_others_with_shared_tag_and_faction(DamageInstance* damage, Charact
 // The statuses reach the ground of the hit's cell through their tile hooks.
 void apply_to_tile(DamageInstance* damage, Character* target, Character* source, int, const RukObject& data) {
     if (!damage) return;
-    each_landing_entry(data, source, target, [&](const DamageInstance::StatusApplication& e) {
+    each_landing_entry(data, entry_evaluators(damage, nullptr), source, target, [&](const DamageInstance::StatusApplication& e) {
         OnStatusAppliedToTile(e.name, *damage, damage->target_cell, e.stacks, e.data);
     });
 }

@@ -70,5 +70,51 @@ TEST(StatusEntryLists, AHitWhoseEffectsKeepAddingEffectsStopsGatheringWithAWarni
     EXPECT_GE(w.f->status_stacks("Bleed"), 2) << "the hit's own effects land";
 }
 
+struct FormulaCase {
+    const char* effect;
+    const char* data;
+    bool with_ability;
+    int amount;
+    void (*arrange)(Board&, DamageInstance&);
+    // Who ends with the Bleed, and how much.
+    char bleeds;
+    int stacks;
+};
+
+void plain(Board&, DamageInstance&) {}
+
+// The spell's X is 3; S's str is 4, F's 6 and G's 7, so each count says who read the formula.
+const FormulaCase kFormulaCases[] = {
+    {"ApplyToSource", "{ Bleed X }", true, 0, plain, 's', 3},
+    // Without an ability the receiver reads them.
+    {"ApplyToSource", "{ Bleed str }", false, 0, plain, 's', 4},
+    {"ApplyToRandomClosestAlly", "{ Bleed X }", true, 0, plain, 'g', 3},
+    // Without an ability the source does.
+    {"ApplyToRandomClosestAlly", "{ Bleed str }", false, 0, plain, 'g', 4},
+    {"ApplyToOthersWithSharedTagAndFaction", "{ Bleed X }", true, 0, plain, 'g', 3},
+    {"ApplyStatusIfCrit", "{ Bleed X }", true, 2, [](Board&, DamageInstance& d) { d.crit_chance = 1.0; }, 'f', 3},
+    {"ApplyToSourceOnKill", "{ Bleed X }", true, 4, [](Board& w, DamageInstance&) { w.f->health = 1; }, 's', 3},
+    {"OverHealToStatuses", "{ Bleed X }", true, -2, [](Board& w, DamageInstance&) { w.f->health = 19; }, 'f', 3},
+};
+
+TEST(StatusEntryLists, TheEntriesFormulasAreReadByTheHitsAbilityOrTheCharacterTheStatusNames) {
+    for (const FormulaCase& k : kFormulaCases) {
+        Board w;
+        w.s->spells[0]->x_value = 3;
+        w.s->stats[0] = 4;
+        w.f->stats[0] = 6;
+        w.g->stats[0] = 7;
+        DamageInstance d = w.hit(k.effect, 1, w.b.keep(k.data));
+        d.RemoveEffect("Bleed");
+        d.amount = k.amount;
+        if (!k.with_ability) d.ability = nullptr;
+        k.arrange(w, d);
+        w.f->ReceiveDamage(d);
+        for (auto [who, c] : {std::pair{'s', w.s}, std::pair{'f', w.f}, std::pair{'g', w.g}})
+            EXPECT_EQ(c->status_stacks("Bleed"), who == k.bleeds ? k.stacks : 0)
+                << k.effect << " " << k.data << (k.with_ability ? " with" : " without") << " an ability, on " << who;
+    }
+}
+
 }  // namespace
 }  // namespace status_entry_lists_test
