@@ -400,17 +400,18 @@ void OverHealToShield::OnDamageReport(Character*, Character* receiver, const Dam
 void OverHealToStatuses::OnDamageReport(Character* dealer, Character* receiver, const DamageReport& r, int,
                                         const RukObject* data) {
     if (!receiver || !data || r.overheal < 1) return;
-    const int scale = data->child("stack_scale").get_int_or(1);
+    // The overflow scales every entry; a scale of 0 must not wipe the entries out, so it counts as 1.
+    int64_t m = int64_t{data->child("stack_scale").get_int_or(1)} * r.overheal;
+    if (m == 0) m = 1;
+    const int32_t multiplier = h::saturate(m);
     const EntryEvaluators by = entry_evaluators(r.damage, nullptr);
     for (const RukObject& entry : *data) {
         if (entry.name == "stack_scale") continue;
         const DamageInstance::StatusApplication e = decode_entry(entry, by);
         const double luck = DamageInstance::StatusApplication::ChanceLuck(e, dealer, receiver);
         if (!(random_luck_roll(-luck, thread_random) < e.chance)) continue;
-        int64_t n = int64_t{e.stacks} * r.overheal * scale;
-        if (n == 0) n = 1;
         DamageInstance copy = r.damage ? *r.damage : DamageInstance{};
-        apply_status(e.name, receiver, h::saturate(n), e.data, dealer, &copy, false, true);
+        apply_status(e.name, receiver, h::saturate(int64_t{multiplier} * e.stacks), e.data, dealer, &copy, false, true);
     }
 }
 
