@@ -257,7 +257,7 @@ constexpr ConditionRule kRules[] = {
      },
      kOdds},
     {"Conditional_DestructibleCorpse",
-     [](const ConditionHit& h) { return corpse(h.target) && h.target->corpse_health <= 999998; }},
+     [](const ConditionHit& h) { return corpse(h.target) && !h.target->indestructible_corpse; }},
     {"Conditional_Displaceable",
      [](const ConditionHit& h) { return h.target && !is_large(h.target) && !h.target->knockback_immune; }},
     {"Conditional_DoesDamage", [](const ConditionHit& h) { return h.damage.amount >= 1; }},

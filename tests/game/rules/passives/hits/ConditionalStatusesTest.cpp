@@ -85,12 +85,27 @@ const ConditionCase kCases[] = {
     {"Conditional_Flying", "{ Bleed 2 }", 'f', nothing, false},
     {"Conditional_Corpse", "{ Bleed 2 }", 'f', [](Board&, Character* t, DamageInstance&) { t->counts_as_corpse = true; }, true},
     {"Conditional_Corpse", "{ Bleed 2 }", 'f', nothing, false},
+    // A corpse health of 999999 in the data keeps the corpse, and so does a swallow that keeps it;
+    // a count raised in play does not.
+    {"Conditional_DestructibleCorpse", "{ Bleed 2 }", 'f',
+     [](Board&, Character* t, DamageInstance&) {
+         t->base_corpse_health = 999999;
+         t->recompute_stats(nullptr, false);
+         t->counts_as_corpse = true;
+     },
+     false},
+    {"Conditional_DestructibleCorpse", "{ Bleed 2 }", 'f',
+     [](Board&, Character* t, DamageInstance&) {
+         t->counts_as_corpse = true;
+         t->indestructible_corpse = true;
+     },
+     false},
     {"Conditional_DestructibleCorpse", "{ Bleed 2 }", 'f',
      [](Board&, Character* t, DamageInstance&) {
          t->counts_as_corpse = true;
          t->corpse_health = 999999;
      },
-     false},
+     true},
     {"Conditional_DestructibleCorpse", "{ Bleed 2 }", 'f', [](Board&, Character* t, DamageInstance&) { t->counts_as_corpse = true; }, true},
     {"Conditional_Shielded", "{ Bleed 2 min_shield 1 }", 'f', [](Board&, Character* t, DamageInstance&) { t->shield = 3; }, true},
     {"Conditional_NotShielded", "{ Bleed 2 }", 'f', [](Board&, Character* t, DamageInstance&) { t->shield = 3; }, false},
