@@ -11,7 +11,6 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/Elements.h"
-#include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
@@ -262,16 +261,7 @@ constexpr ConditionRule kRules[] = {
      [](const ConditionHit& h) { return h.target && !is_large(h.target) && !h.target->knockback_immune; }},
     {"Conditional_DoesDamage", [](const ConditionHit& h) { return h.damage.amount >= 1; }},
     {"Conditional_Enemy", [](const ConditionHit& h) { return h.target && source_counts_as(h, false); }, kCharms},
-    {"Conditional_Familiar",
-     [](const ConditionHit& h) {
-         const Character* t = h.target;
-         if (!t || t->force_not_familiar) return false;
-         // Birds (7) are familiars whatever they are; a boss of the allies' (1) enemies is not.
-         if (t->faction != 7 && t->IsBoss() && battlefield::Faction::AreEnemies(t->faction, 1))
-             return false;
-         if (player_cat(t)) return false;
-         return !h.source || h.source->IsAlly(t, false);
-     }},
+    {"Conditional_Familiar", [](const ConditionHit& h) { return h.target && h.target->IsFamiliarOf(h.source); }},
     {"Conditional_FinishedSpawning", [](const ConditionHit& h) { return h.target && h.target->started; }},
     {"Conditional_FirstApplicationThisTurn",
      [](const ConditionHit& h) {

@@ -181,6 +181,13 @@ const ConditionCase kCases[] = {
     {"Conditional_Familiar", "{ Bleed 2 }", 'a', nothing, true},
     {"Conditional_Familiar", "{ Bleed 2 }", 'a', [](Board&, Character* t, DamageInstance&) { t->force_not_familiar = true; }, false},
     {"Conditional_Familiar", "{ Bleed 2 }", 'f', nothing, false},
+    // A hostile boss charmed onto the allies' side is still no familiar.
+    {"Conditional_Familiar", "{ Bleed 2 }", '-',
+     [](Board&, Character* t, DamageInstance&) {
+         t->kind = CharacterKind::boss;
+         t->faction = 1;
+     },
+     false},
     {"Conditional_AffectedByElement", "{ element fire Bleed 2 }", 'f', nothing, false},
     {"Conditional_InForm", "{ form tall Bleed 2 }", 'f', nothing, false},
     {"Conditional_Buddy", "{ Bleed 2 }", 'f', nothing, false},
