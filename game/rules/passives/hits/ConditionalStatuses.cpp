@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,26 +132,31 @@ bool is_physical_type(int32_t t) {
            t == trample;
 }
 
-// Who applied what to whom: the target's and the source's entities, and the effect's own key
-// (the data's "key", else the hit's ability or source passive).
-using ApplicationRecord = std::tuple<uint32_t, uint32_t, uint32_t, std::string>;
+// Who applied what to whom: the target's and the source's entities, the slot the effect comes
+// from and its key (the data's "key", else the name of the hit's ability or passive entry).
+using ApplicationRecord = std::tuple<uint32_t, uint32_t, int64_t, std::string>;
 
 ApplicationRecord record_of(const ConditionHit& h) {
     std::string key = optional_text(h, "key");
-    uint32_t id = 0;
+    int64_t slot = 0;
     if (key.empty()) {
+        // Only a passive made for one of a cat's passive entries names the application; the entry's
+        // own address tells two entries of one name apart.
+        if (h.damage.passive && h.damage.passive->reserved) {
+            const auto* entry = static_cast<const cats::CatPassiveSlot*>(h.damage.passive->reserved);
+            key = entry->name;
+            slot = static_cast<int64_t>(reinterpret_cast<intptr_t>(entry));
+        }
+        // The same ability in two slots is two abilities here.
         if (h.damage.ability) {
             key = h.damage.ability->name;
-            id = h.damage.ability->owner && h.damage.ability->owner->entity ? h.damage.ability->owner->entity->serial : 0;
-        } else if (h.damage.passive) {
-            key = h.damage.passive->type_name();
-            id = h.damage.passive->entity ? h.damage.passive->entity->serial : 0;
+            slot = h.damage.ability->GetSlotInfo().slot;
         }
     }
     const uint32_t target = h.target && h.target->entity ? h.target->entity->serial : 0;
     TacticsObject* o = source_object(h);
     const uint32_t source = o && o->entity ? o->entity->serial : 0;
-    return {target, source, id, key};
+    return {target, source, slot, key};
 }
 
 // The records of one turn (or one battle), kept for the whole program and emptied when the turn

@@ -391,5 +391,27 @@ TEST(ConditionalStatuses, TheRememberingConditionalsHoldOncePerTurnOrPerBattle) 
     EXPECT_EQ(w.f->status_stacks("Bleed"), 2);
 }
 
+// Without a "key" the ability names the application, by its slot: the same strike learnt in two
+// slots has an allowance in each.
+TEST(ConditionalStatuses, TheSameAbilityInTwoSlotsKeepsTwoAllowances) {
+    for (const char* conditional : {"Conditional_FirstApplicationThisTurn", "Conditional_OncePerBattle"}) {
+        BoundBattle b(std::string("Claw { class MeleeAttackAbility cost { act_points 0 } "
+                                  "  damage_instance { damage 1 type physical effects { ") +
+                      conditional +
+                      " { Bleed 2 } } } "
+                      "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ");
+        Character* s = b.cat("S", {3, 3}, 1);
+        Character* f = b.cat("F", {4, 3}, 2);
+        s->spells.push_back(b.own(s, "Claw"));
+        s->spells.push_back(b.own(s, "Claw"));
+        b.refresh(s);
+        b.cast(s, s->spells[1], s->position());
+        b.cast(s, s->spells[2], s->position());
+        EXPECT_EQ(f->status_stacks("Bleed"), 4) << conditional;
+        b.cast(s, s->spells[1], s->position());
+        EXPECT_EQ(f->status_stacks("Bleed"), 4) << conditional << ": the first slot's allowance is spent";
+    }
+}
+
 }  // namespace
 }  // namespace conditional_test
