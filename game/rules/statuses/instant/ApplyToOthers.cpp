@@ -2,11 +2,12 @@
 // character they land on: its applier, a near ally, a party cat, the others of its kind, or the
 // ground under the hit. One walk of the list serves them all; each row only says who receives.
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
+#include <cstdint>
 #include <vector>
 
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/GridDirections.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusApply.h"
@@ -48,11 +49,6 @@ Character* any_of(const std::vector<Character*>& pool) {
     return pool[static_cast<size_t>(random_index(static_cast<int>(pool.size()), thread_random))];
 }
 
-int distance(const Character* a, const Character* b) {
-    const iVec2D p = a->position(), q = b->position();
-    return std::abs(p.x - q.x) + std::abs(p.y - q.y);
-}
-
 // The applier hands the statuses to itself, as their source too: the hit's dealer, else the
 // application's source.
 void apply_to_source(DamageInstance* damage, Character*, Character* source, int, const RukObject& data) {
@@ -65,11 +61,17 @@ void apply_to_source(DamageInstance* damage, Character*, Character* source, int,
 void apply_to_random_closest_ally(DamageInstance* damage, Character* target, Character* source, int,
                                   const RukObject& data) {
     if (names_only_itself(data, "ApplyToRandomClosestAlly")) return;
+    auto* grid = target->FindSceneComponent<battlefield::TacticsGrid>();
+    if (!grid || !target->grid_object) return;
+    // Footprint to footprint: a big ally is as near as its nearest cell.
+    const std::vector<iVec2D> own = target->grid_object->occupied_tiles();
     std::vector<Character*> nearest;
-    int best = INT_MAX;
+    int32_t best = INT32_MAX;
     for (Character* c : battlefield::scene_characters(*target)) {
-        if (c == target || c->dead || !target->IsAlly(c, false)) continue;
-        const int d = distance(target, c);
+        if (c == target || c->dead || !c->grid_object || !grid->in_bounds(c->grid_object->cell) ||
+            !target->IsAlly(c, false))
+            continue;
+        const int32_t d = battlefield::min_cell_distance(own, c->grid_object->occupied_tiles());
         if (d < best) {
             best = d;
             nearest.assign(1, c);
