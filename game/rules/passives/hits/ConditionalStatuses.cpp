@@ -241,7 +241,7 @@ constexpr ConditionRule kRules[] = {
          auto* buddy = h.source->entity->GetComponent<Buddy>();
          if (!buddy) return false;
          Character* linked = buddy->buddy.get();
-         return h.target ? linked == h.target : linked == nullptr;
+         return linked && linked == h.target;
      }},
     {"Conditional_BuffRoll",
      [](const ConditionHit& h) {

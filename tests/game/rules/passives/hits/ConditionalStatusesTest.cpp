@@ -3,6 +3,7 @@
 // character and the hit's source; "Else" right after one lands its own when it did not. Each case
 // is played through the character's reception of a hit, as the battle plays one.
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/hits/ConditionalStatuses.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
@@ -329,6 +330,31 @@ TEST(ConditionalStatuses, AChanceGroupOnAHitWithoutAnAbilityReadsItsSourcesNumbe
     ASSERT_EQ(d.ability, nullptr);
     w.f->ReceiveDamage(d);
     EXPECT_EQ(w.f->status_stacks("Bleed"), 5);
+}
+
+// The source's buddy must be alive and be the one hit: a hit that reaches no character passes on
+// nothing, whether the buddy is there or gone.
+TEST(ConditionalStatuses, ABuddyConditionHoldsOnlyWhenTheLiveBuddyIsTheOneHit) {
+    struct Case {
+        bool linked;
+        // 'a' (the buddy when linked), 'f', or '-' for a hit that reaches no character.
+        char reaches;
+        bool lands;
+    };
+    for (const Case& k : {Case{true, 'a', true}, Case{true, 'f', false}, Case{true, '-', false}, Case{false, '-', false},
+                          Case{false, 'a', false}}) {
+        Board w;
+        auto* buddy = static_cast<Buddy*>(w.b.attach("Buddy", w.s, "{ obj nobody }"));
+        ASSERT_NE(buddy, nullptr);
+        if (k.linked) buddy->buddy = PooledHandle<Character>(w.a);
+        DamageInstance d = w.hit({}, w.s);
+        d.defer_effects = true;
+        d.AddEffect(DamageInstance::StatusApplication{"Conditional_Buddy", 1, 1.0, &w.b.keep("{ Bleed 2 }")});
+        Character* target = k.reaches == '-' ? nullptr : pick(w, k.reaches);
+        d.FlushPendingEffects(target, false);
+        EXPECT_EQ(d.HasEffect("Bleed"), k.lands) << k.linked << " " << k.reaches;
+        EXPECT_EQ(d.branch_taken, k.lands) << k.linked << " " << k.reaches;
+    }
 }
 
 // One value instead of a list of statuses would name the conditional itself as its only entry:
