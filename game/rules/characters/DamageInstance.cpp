@@ -251,13 +251,29 @@ int32_t DamageInstance::EffectStacks(std::string_view name) const {
     return n;
 }
 
+// The most effects one walk may gather. An entry may add entries that add more, and data that
+// keeps doing so (repeats of repeats, say) would hold the battle for good; content writes far
+// fewer, as a repeat runs at most a thousand times.
+constexpr uint32_t kMostFlushedEffects = 100000;
+
 void DamageInstance::FlushPendingEffects(Character* target, bool skip_roll) {
     if (defer_effects) {
+        uint32_t gathered = 0;
         while (!pending_effects.empty()) {
             const uint32_t first = effects.size();
+            gathered += pending_effects.size();
             effects.append(pending_effects);
             pending_effects.count = 0;
             for (uint32_t i = first; i < effects.size(); ++i) {
+                if (uint64_t{gathered} + pending_effects.size() > kMostFlushedEffects) {
+                    Logger::warning(std::string("A hit's effects kept adding effects: past ") +
+                                        std::to_string(kMostFlushedEffects) + " the walk stops at " + effects[i].name +
+                                        " and drops it and every effect after it",
+                                    "construction");
+                    effects.count = i;
+                    pending_effects.count = 0;
+                    break;
+                }
                 // Copied out: a hook may add effects and move the list's storage.
                 const StatusApplication e = effects[i];
                 if (!skip_roll) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/Elements.h"
-#include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
@@ -24,6 +24,7 @@
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/statuses/Status.h"
+#include "game/rules/statuses/StatusEntryLists.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
@@ -131,26 +132,31 @@ bool is_physical_type(int32_t t) {
            t == trample;
 }
 
-// Who applied what to whom: the target's and the source's entities, and the effect's own key
-// (the data's "key", else the hit's ability or source passive).
-using ApplicationRecord = std::tuple<uint32_t, uint32_t, uint32_t, std::string>;
+// Who applied what to whom: the target's and the source's entities, the slot the effect comes
+// from and its key (the data's "key", else the name of the hit's ability or passive entry).
+using ApplicationRecord = std::tuple<uint32_t, uint32_t, int64_t, std::string>;
 
 ApplicationRecord record_of(const ConditionHit& h) {
     std::string key = optional_text(h, "key");
-    uint32_t id = 0;
+    int64_t slot = 0;
     if (key.empty()) {
+        // Only a passive made for one of a cat's passive entries names the application; the entry's
+        // own address tells two entries of one name apart.
+        if (h.damage.passive && h.damage.passive->reserved) {
+            const auto* entry = static_cast<const cats::CatPassiveSlot*>(h.damage.passive->reserved);
+            key = entry->name;
+            slot = static_cast<int64_t>(reinterpret_cast<intptr_t>(entry));
+        }
+        // The same ability in two slots is two abilities here.
         if (h.damage.ability) {
             key = h.damage.ability->name;
-            id = h.damage.ability->owner && h.damage.ability->owner->entity ? h.damage.ability->owner->entity->serial : 0;
-        } else if (h.damage.passive) {
-            key = h.damage.passive->type_name();
-            id = h.damage.passive->entity ? h.damage.passive->entity->serial : 0;
+            slot = h.damage.ability->GetSlotInfo().slot;
         }
     }
     const uint32_t target = h.target && h.target->entity ? h.target->entity->serial : 0;
     TacticsObject* o = source_object(h);
     const uint32_t source = o && o->entity ? o->entity->serial : 0;
-    return {target, source, id, key};
+    return {target, source, slot, key};
 }
 
 // The records of one turn (or one battle), kept for the whole program and emptied when the turn
@@ -235,7 +241,7 @@ constexpr ConditionRule kRules[] = {
          auto* buddy = h.source->entity->GetComponent<Buddy>();
          if (!buddy) return false;
          Character* linked = buddy->buddy.get();
-         return h.target ? linked == h.target : linked == nullptr;
+         return linked && linked == h.target;
      }},
     {"Conditional_BuffRoll",
      [](const ConditionHit& h) {
@@ -256,21 +262,12 @@ constexpr ConditionRule kRules[] = {
      },
      kOdds},
     {"Conditional_DestructibleCorpse",
-     [](const ConditionHit& h) { return corpse(h.target) && h.target->corpse_health <= 999998; }},
+     [](const ConditionHit& h) { return corpse(h.target) && !h.target->indestructible_corpse; }},
     {"Conditional_Displaceable",
      [](const ConditionHit& h) { return h.target && !is_large(h.target) && !h.target->knockback_immune; }},
     {"Conditional_DoesDamage", [](const ConditionHit& h) { return h.damage.amount >= 1; }},
     {"Conditional_Enemy", [](const ConditionHit& h) { return h.target && source_counts_as(h, false); }, kCharms},
-    {"Conditional_Familiar",
-     [](const ConditionHit& h) {
-         const Character* t = h.target;
-         if (!t || t->force_not_familiar) return false;
-         // Birds (7) are familiars whatever they are; a boss of the allies' (1) enemies is not.
-         if (t->faction != 7 && t->IsBoss() && battlefield::Faction::AreEnemies(t->faction, 1))
-             return false;
-         if (player_cat(t)) return false;
-         return !h.source || h.source->IsAlly(t, false);
-     }},
+    {"Conditional_Familiar", [](const ConditionHit& h) { return h.target && h.target->IsFamiliarOf(h.source); }},
     {"Conditional_FinishedSpawning", [](const ConditionHit& h) { return h.target && h.target->started; }},
     {"Conditional_FirstApplicationThisTurn",
      [](const ConditionHit& h) {
@@ -424,23 +421,11 @@ std::span<const ConditionalHookBinding> conditional_hooks() { return conditional
 
 void append_status_entries(DamageInstance& damage, const RukObject* data, std::span<const std::string_view> skipped,
                            std::string_view owner) {
-    if (!data) return;
-    DamageInstance::IntEval int_eval;
-    DamageInstance::DoubleEval double_eval;
-    if (damage.ability) {
-        int_eval = damage.ability->eval_lambda();
-        double_eval = damage.ability->deval_lambda();
-    }
+    if (!data || names_only_itself(*data, owner)) return;
+    const EntryEvaluators by = entry_evaluators(&damage, nullptr);
     for (const RukObject& entry : *data) {
         if (std::find(skipped.begin(), skipped.end(), std::string_view(entry.name)) != skipped.end()) continue;
-        // A single value under the combinator's own name would add the combinator again, and the
-        // walk of added effects would run it without end.
-        if (!data->is_container() && entry.name == owner) {
-            Logger::warning(std::string(owner) + ": its data is one value, not a list of statuses; nothing is added",
-                            "construction");
-            return;
-        }
-        damage.AddEffect(DamageInstance::DecodeStatusApplication(entry, nullptr, int_eval, double_eval));
+        damage.AddEffect(decode_entry(entry, by));
     }
 }
 
@@ -502,16 +487,10 @@ void ChanceGroup::OnAppliedToDamageInstance(DamageInstance& damage, Character* t
 
 void RandomStatusFromPool::OnAppliedToDamageInstance(DamageInstance& damage, Character*, int, const RukObject* data,
                                                      bool) {
-    if (!data) return;
+    if (!data || names_only_itself(*data, "RandomStatusFromPool")) return;
     const RukObject& pick = data->random_item(thread_random);
     if (pick.type == RukObject::Type::Null) return;
-    DamageInstance::IntEval int_eval;
-    DamageInstance::DoubleEval double_eval;
-    if (damage.ability) {
-        int_eval = damage.ability->eval_lambda();
-        double_eval = damage.ability->deval_lambda();
-    }
-    damage.AddEffect(DamageInstance::DecodeStatusApplication(pick, nullptr, int_eval, double_eval));
+    damage.AddEffect(decode_entry(pick, entry_evaluators(&damage, nullptr)));
 }
 
 }  // namespace brennic::passives

@@ -15,6 +15,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "game/rules/statuses/StatusEntryLists.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -40,11 +41,13 @@ int source_counts_as(const DamageInstance& d, Character* target, bool ally) {
     return -1;
 }
 
-// The statuses of the data that pass their own roll, one by one.
-template <class F> void each_landing_entry(const RukObject* data, Character* source, Character* target, F&& fn) {
+// The statuses of the data that pass their own roll, one by one, read by the hit's ability.
+template <class F>
+void each_landing_entry(const RukObject* data, const DamageInstance* hit, Character* source, Character* target, F&& fn) {
     if (!data) return;
+    const EntryEvaluators by = entry_evaluators(hit, nullptr);
     for (const RukObject& entry : *data) {
-        const DamageInstance::StatusApplication e = DamageInstance::DecodeStatusApplication(entry, nullptr, {}, {});
+        const DamageInstance::StatusApplication e = decode_entry(entry, by);
         const double luck = DamageInstance::StatusApplication::ChanceLuck(e, source, target);
         if (random_luck_roll(-luck, thread_random) < e.chance) fn(e);
     }
@@ -323,7 +326,7 @@ void IgnoreDamage::OnAppliedToDamageInstance(DamageInstance& d, Character*, int,
 void XIsTargetHealth::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int, const RukObject* data,
                                                 bool) {
     abilities::Ability* ability = d.ability;
-    if (!ability || !data) return;
+    if (!ability || !data || names_only_itself(*data, "XIsTargetHealth")) return;
     const int32_t before = ability->x_value;
     ability->x_value = target ? target->health : 0;
     const auto int_eval = ability->eval_lambda();
@@ -398,23 +401,25 @@ void OverHealToShield::OnDamageReport(Character*, Character* receiver, const Dam
 void OverHealToStatuses::OnDamageReport(Character* dealer, Character* receiver, const DamageReport& r, int,
                                         const RukObject* data) {
     if (!receiver || !data || r.overheal < 1) return;
-    const int scale = data->child("stack_scale").get_int_or(1);
+    // The overflow scales every entry; a scale of 0 must not wipe the entries out, so it counts as 1.
+    int64_t m = int64_t{data->child("stack_scale").get_int_or(1)} * r.overheal;
+    if (m == 0) m = 1;
+    const int32_t multiplier = h::saturate(m);
+    const EntryEvaluators by = entry_evaluators(r.damage, nullptr);
     for (const RukObject& entry : *data) {
         if (entry.name == "stack_scale") continue;
-        const DamageInstance::StatusApplication e = DamageInstance::DecodeStatusApplication(entry, nullptr, {}, {});
+        const DamageInstance::StatusApplication e = decode_entry(entry, by);
         const double luck = DamageInstance::StatusApplication::ChanceLuck(e, dealer, receiver);
         if (!(random_luck_roll(-luck, thread_random) < e.chance)) continue;
-        int64_t n = int64_t{e.stacks} * r.overheal * scale;
-        if (n == 0) n = 1;
         DamageInstance copy = r.damage ? *r.damage : DamageInstance{};
-        apply_status(e.name, receiver, h::saturate(n), e.data, dealer, &copy, false, true);
+        apply_status(e.name, receiver, h::saturate(int64_t{multiplier} * e.stacks), e.data, dealer, &copy, false, true);
     }
 }
 
 void ApplyStatusIfCrit::OnDamageReport(Character* dealer, Character* receiver, const DamageReport& r, int,
                                        const RukObject* data) {
     if (!r.crit || !receiver) return;
-    h::each_landing_entry(data, dealer, receiver, [&](const DamageInstance::StatusApplication& e) {
+    h::each_landing_entry(data, r.damage, dealer, receiver, [&](const DamageInstance::StatusApplication& e) {
         DamageInstance copy = r.damage ? *r.damage : DamageInstance{};
         apply_status(e.name, receiver, e.stacks, e.data, dealer, &copy, false, true);
     });
@@ -424,7 +429,7 @@ void ApplyToSourceOnKill::OnKilledCharacter(DamageInstance& d, Character* killed
                                             bool speculative) {
     Character* source = d.GetSourceCharacter();
     if (speculative || !source) return;
-    h::each_landing_entry(data, source, source, [&](const DamageInstance::StatusApplication& e) {
+    h::each_landing_entry(data, &d, source, source, [&](const DamageInstance::StatusApplication& e) {
         apply_status(e.name, source, e.stacks, e.data, source, &d, false, true);
     });
     (void)killed;

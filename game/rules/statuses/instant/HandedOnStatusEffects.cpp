@@ -38,6 +38,7 @@
 #include "game/rules/statuses/PendingStatuses.h"
 #include "game/rules/statuses/Status.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "game/rules/statuses/StatusEntryLists.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
 #include "util/core/Random.h"
@@ -53,15 +54,12 @@ using items::Equipment;
 
 constexpr int kStunnedFlag = 21;
 
-using IntEval = std::function<int(const RukObject&, int, bool)>;
-using DoubleEval = std::function<double(const RukObject&, double, bool)>;
-
 // Each entry of the list as one application from the giver to the receiver, read with the given
 // evaluators; one whose chance is below 1 is rolled with the giver's luck against the receiver's.
 void apply_each_entry(const RukObject& data, DamageInstance* damage, Character* giver, Character* receiver,
-                      const IntEval& ints, const DoubleEval& doubles) {
+                      const EntryEvaluators& by) {
     for (const RukObject& entry : data) {
-        const DamageInstance::StatusApplication e = DamageInstance::DecodeStatusApplication(entry, nullptr, ints, doubles);
+        const DamageInstance::StatusApplication e = decode_entry(entry, by);
         if (e.chance < 1.0) {
             const double luck = DamageInstance::StatusApplication::ChanceLuck(e, giver, receiver);
             if (!(random_luck_roll(-luck, thread_random) < e.chance)) continue;
@@ -70,34 +68,19 @@ void apply_each_entry(const RukObject& data, DamageInstance* damage, Character* 
     }
 }
 
-// The hit's ability reads the entries' expressions; without one, `fallback` does (none: the
-// decoder's defaults).
-void evaluators_of(DamageInstance* damage, Character* fallback, IntEval& ints, DoubleEval& doubles) {
-    if (damage && damage->ability) {
-        ints = damage->ability->eval_lambda();
-        doubles = damage->ability->deval_lambda();
-    } else if (fallback) {
-        ints = [fallback](const RukObject& v, int d, bool quiet) { return fallback->deval_int(v, d, 0, 0, 0, 0, quiet); };
-        doubles = [fallback](const RukObject& v, double d, bool quiet) { return fallback->deval(v, d, 0, 0, 0, 0, quiet); };
-    }
-}
-
 // Every character the target holds swallowed receives the list, from the application's source.
 void apply_to_consumed(DamageInstance* damage, Character* target, Character* source, int, const RukObject& data) {
-    IntEval ints;
-    DoubleEval doubles;
-    evaluators_of(damage, source, ints, doubles);
-    for (Character* held : swallowed_characters(target)) apply_each_entry(data, damage, source, held, ints, doubles);
+    if (names_only_itself(data, "ApplyToConsumed")) return;
+    const EntryEvaluators by = entry_evaluators(damage, source);
+    for (Character* held : swallowed_characters(target)) apply_each_entry(data, damage, source, held, by);
 }
 
 // The list lands on the target itself, from the hit's attacker, even when the target is an object.
 void can_apply_to_inanimate(DamageInstance* damage, Character* target, Character*, int, const RukObject& data) {
+    if (names_only_itself(data, "CanApplyToInanimate")) return;
     Character* attacker = damage ? damage->GetSourceCharacter() : nullptr;
     if (!attacker) return;
-    IntEval ints;
-    DoubleEval doubles;
-    evaluators_of(damage, nullptr, ints, doubles);
-    apply_each_entry(data, damage, attacker, target, ints, doubles);
+    apply_each_entry(data, damage, attacker, target, entry_evaluators(damage, nullptr));
 }
 
 constexpr InstantEffect kHandedOnEffects[] = {

@@ -3,6 +3,7 @@
 // character and the hit's source; "Else" right after one lands its own when it did not. Each case
 // is played through the character's reception of a hit, as the battle plays one.
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/hits/ConditionalStatuses.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
@@ -85,12 +86,27 @@ const ConditionCase kCases[] = {
     {"Conditional_Flying", "{ Bleed 2 }", 'f', nothing, false},
     {"Conditional_Corpse", "{ Bleed 2 }", 'f', [](Board&, Character* t, DamageInstance&) { t->counts_as_corpse = true; }, true},
     {"Conditional_Corpse", "{ Bleed 2 }", 'f', nothing, false},
+    // A corpse health of 999999 in the data keeps the corpse, and so does a swallow that keeps it;
+    // a count raised in play does not.
+    {"Conditional_DestructibleCorpse", "{ Bleed 2 }", 'f',
+     [](Board&, Character* t, DamageInstance&) {
+         t->base_corpse_health = 999999;
+         t->recompute_stats(nullptr, false);
+         t->counts_as_corpse = true;
+     },
+     false},
+    {"Conditional_DestructibleCorpse", "{ Bleed 2 }", 'f',
+     [](Board&, Character* t, DamageInstance&) {
+         t->counts_as_corpse = true;
+         t->indestructible_corpse = true;
+     },
+     false},
     {"Conditional_DestructibleCorpse", "{ Bleed 2 }", 'f',
      [](Board&, Character* t, DamageInstance&) {
          t->counts_as_corpse = true;
          t->corpse_health = 999999;
      },
-     false},
+     true},
     {"Conditional_DestructibleCorpse", "{ Bleed 2 }", 'f', [](Board&, Character* t, DamageInstance&) { t->counts_as_corpse = true; }, true},
     {"Conditional_Shielded", "{ Bleed 2 min_shield 1 }", 'f', [](Board&, Character* t, DamageInstance&) { t->shield = 3; }, true},
     {"Conditional_NotShielded", "{ Bleed 2 }", 'f', [](Board&, Character* t, DamageInstance&) { t->shield = 3; }, false},
@@ -166,6 +182,13 @@ const ConditionCase kCases[] = {
     {"Conditional_Familiar", "{ Bleed 2 }", 'a', nothing, true},
     {"Conditional_Familiar", "{ Bleed 2 }", 'a', [](Board&, Character* t, DamageInstance&) { t->force_not_familiar = true; }, false},
     {"Conditional_Familiar", "{ Bleed 2 }", 'f', nothing, false},
+    // A hostile boss charmed onto the allies' side is still no familiar.
+    {"Conditional_Familiar", "{ Bleed 2 }", '-',
+     [](Board&, Character* t, DamageInstance&) {
+         t->kind = CharacterKind::boss;
+         t->faction = 1;
+     },
+     false},
     {"Conditional_AffectedByElement", "{ element fire Bleed 2 }", 'f', nothing, false},
     {"Conditional_InForm", "{ form tall Bleed 2 }", 'f', nothing, false},
     {"Conditional_Buddy", "{ Bleed 2 }", 'f', nothing, false},
@@ -309,6 +332,31 @@ TEST(ConditionalStatuses, AChanceGroupOnAHitWithoutAnAbilityReadsItsSourcesNumbe
     EXPECT_EQ(w.f->status_stacks("Bleed"), 5);
 }
 
+// The source's buddy must be alive and be the one hit: a hit that reaches no character passes on
+// nothing, whether the buddy is there or gone.
+TEST(ConditionalStatuses, ABuddyConditionHoldsOnlyWhenTheLiveBuddyIsTheOneHit) {
+    struct Case {
+        bool linked;
+        // 'a' (the buddy when linked), 'f', or '-' for a hit that reaches no character.
+        char reaches;
+        bool lands;
+    };
+    for (const Case& k : {Case{true, 'a', true}, Case{true, 'f', false}, Case{true, '-', false}, Case{false, '-', false},
+                          Case{false, 'a', false}}) {
+        Board w;
+        auto* buddy = static_cast<Buddy*>(w.b.attach("Buddy", w.s, "{ obj nobody }"));
+        ASSERT_NE(buddy, nullptr);
+        if (k.linked) buddy->buddy = PooledHandle<Character>(w.a);
+        DamageInstance d = w.hit({}, w.s);
+        d.defer_effects = true;
+        d.AddEffect(DamageInstance::StatusApplication{"Conditional_Buddy", 1, 1.0, &w.b.keep("{ Bleed 2 }")});
+        Character* target = k.reaches == '-' ? nullptr : pick(w, k.reaches);
+        d.FlushPendingEffects(target, false);
+        EXPECT_EQ(d.HasEffect("Bleed"), k.lands) << k.linked << " " << k.reaches;
+        EXPECT_EQ(d.branch_taken, k.lands) << k.linked << " " << k.reaches;
+    }
+}
+
 // One value instead of a list of statuses would name the conditional itself as its only entry:
 // it is warned of and adds nothing, rather than adding itself again and again.
 TEST(ConditionalStatuses, OneValueForDataAddsNothingInsteadOfItself) {
@@ -367,6 +415,28 @@ TEST(ConditionalStatuses, TheRememberingConditionalsHoldOncePerTurnOrPerBattle) 
     DamageInstance d = w.hit({{"Conditional_OncePerBattle", "{ Bleed 2 key spark }"}}, w.s);
     w.f->ReceiveDamage(d);
     EXPECT_EQ(w.f->status_stacks("Bleed"), 2);
+}
+
+// Without a "key" the ability names the application, by its slot: the same strike learnt in two
+// slots has an allowance in each.
+TEST(ConditionalStatuses, TheSameAbilityInTwoSlotsKeepsTwoAllowances) {
+    for (const char* conditional : {"Conditional_FirstApplicationThisTurn", "Conditional_OncePerBattle"}) {
+        BoundBattle b(std::string("Claw { class MeleeAttackAbility cost { act_points 0 } "
+                                  "  damage_instance { damage 1 type physical effects { ") +
+                      conditional +
+                      " { Bleed 2 } } } "
+                      "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ");
+        Character* s = b.cat("S", {3, 3}, 1);
+        Character* f = b.cat("F", {4, 3}, 2);
+        s->spells.push_back(b.own(s, "Claw"));
+        s->spells.push_back(b.own(s, "Claw"));
+        b.refresh(s);
+        b.cast(s, s->spells[1], s->position());
+        b.cast(s, s->spells[2], s->position());
+        EXPECT_EQ(f->status_stacks("Bleed"), 4) << conditional;
+        b.cast(s, s->spells[1], s->position());
+        EXPECT_EQ(f->status_stacks("Bleed"), 4) << conditional << ": the first slot's allowance is spent";
+    }
 }
 
 }  // namespace

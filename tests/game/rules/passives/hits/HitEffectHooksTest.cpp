@@ -364,6 +364,14 @@ const ReportCase kReportCases[] = {
      [](Board& w) { return w.f->status_stacks("Bleed") == 3; }},
     {"OverHealToStatuses", 1, "{ Bleed 1 }", -2, [](Board& w, DamageInstance&) { w.f->health = 18; },
      [](Board& w) { return w.f->status_stacks("Bleed") == 0; }},
+    // The overflow of 4 scaled by 2 multiplies each entry; a scale of 0 counts as 1, and an entry
+    // of no stacks stays at none.
+    {"OverHealToStatuses", 1, "{ stack_scale 2 Bleed 1 }", -7, [](Board& w, DamageInstance&) { w.f->health = 17; },
+     [](Board& w) { return w.f->status_stacks("Bleed") == 8; }},
+    {"OverHealToStatuses", 1, "{ stack_scale 0 Bleed 3 }", -7, [](Board& w, DamageInstance&) { w.f->health = 17; },
+     [](Board& w) { return w.f->status_stacks("Bleed") == 3; }},
+    {"OverHealToStatuses", 1, "{ Bleed 0 Poison 1 }", -7, [](Board& w, DamageInstance&) { w.f->health = 17; },
+     [](Board& w) { return w.f->status_stacks("Bleed") == 0 && w.f->status_stacks("Poison") == 4; }},
     {"ApplyStatusIfCrit", 1, "{ Bleed 2 }", 2, [](Board&, DamageInstance& d) { d.crit_chance = 1.0; },
      [](Board& w) { return w.f->status_stacks("Bleed") == 2; }},
     {"ApplyStatusIfCrit", 1, "{ Bleed 2 }", 2, none, [](Board& w) { return w.f->status_stacks("Bleed") == 0; }},

@@ -16,7 +16,8 @@ using namespace brennic;
 using namespace brennic::passives;
 using characters::DamageInstance;
 
-// S deals the hit; N is its near ally, A its far one; F, G and H are foes, F and G rats.
+// S deals the hit; N is its near ally, A its far one; F, G and H are foes, F and G rats. B, a big
+// ally, joins in some cases.
 struct Board {
     BoundBattle b;
     Character* s = b.cat("S", {3, 3}, 1);
@@ -25,6 +26,7 @@ struct Board {
     Character* f = b.cat("F", {4, 3}, 2);
     Character* g = b.cat("G", {5, 0}, 2);
     Character* h = b.cat("H", {5, 1}, 2);
+    Character* big = nullptr;
     DamageInstance d;
 
     Board() {
@@ -62,8 +64,24 @@ const Case kCases[] = {
     {"ApplyToSource", 'f', false, none, "S"},
     {"ApplyToRandomClosestAlly", 's', false, none, "N"},
     {"ApplyToRandomClosestAlly", 's', false, [](Board& w) { w.n->dead = true; }, "A"},
+    // B's 2x2 from (0, 2) comes within 2 of S, nearer than A's 3, though its anchor is 4 away.
+    {"ApplyToRandomClosestAlly", 's', false,
+     [](Board& w) {
+         w.n->dead = true;
+         w.a->grid_object->Move({3, 0}, true, false);
+         w.big = w.b.add_character("B", {0, 2}, 1, "2x2");
+     },
+     "B"},
+    // An ally off the board is no candidate, however alone.
+    {"ApplyToRandomClosestAlly", 's', false,
+     [](Board& w) {
+         w.a->dead = true;
+         w.n->grid_object->RemoveFromGrid(false);
+     },
+     ""},
     {"ApplyToRandomPartyMemberIfPossible", 's', false, [](Board& w) { w.in_party(w.a, 41); }, "A"},
-    {"ApplyToRandomPartyMemberIfPossible", 's', false, [](Board& w) { w.in_party(w.s, 40); }, ""},
+    // With no other party cat the target keeps them.
+    {"ApplyToRandomPartyMemberIfPossible", 's', false, [](Board& w) { w.in_party(w.s, 40); }, "S"},
     // The other rats that stand against the dealer as F does.
     {"ApplyToOthersWithSharedTagAndFaction", 'f', true, none, "G"},
     {"ApplyToOthersWithSharedTagAndFaction", 'f', false, none, ""},
@@ -76,8 +94,8 @@ TEST(ApplyToOthers, EachHandsItsStatusesToItsOwnReceiverOnly) {
         Character* on = k.on == 's' ? w.s : w.f;
         apply_status(k.status, on, 1, &w.b.keep("{ Bleed 2 }"), w.s, k.with_hit ? &w.d : nullptr, false, true);
         std::string bleeding;
-        for (Character* c : {w.s, w.n, w.a, w.f, w.g, w.h})
-            if (c->status_stacks("Bleed") == 2) bleeding += c->name.substr(0, 1);
+        for (Character* c : {w.s, w.n, w.a, w.f, w.g, w.h, w.big})
+            if (c && c->status_stacks("Bleed") == 2) bleeding += c->name.substr(0, 1);
         EXPECT_EQ(bleeding, k.bleeding) << k.status << (k.with_hit ? " with a hit" : "");
     }
 }
