@@ -88,7 +88,8 @@ void Character::RollAndApplyEliteBuffs() {
         const RukObject& banned = props.child("banned_elite_buffs");
         const bool has_corpse = props.child("corpse_health").get_int_or(1) >= 1;
         const TurnControl* control = FindSceneComponent<TurnControl>();
-        const bool battle_began = control && control->round > 0;
+        // Not the round count: an ambush round holds it at 0 while its turns are played.
+        const bool battle_began = control && control->battle_began;
         const AdventureState* adv = adventure();
         bool first_pass = true;
         while (budget > 0) {

@@ -324,6 +324,35 @@ TEST(CharacterVariants, ElitesRollBuffsWithinBudgetLimitsAndBans) {
     EXPECT_EQ(plain->elite_buff_count, 0);
 }
 
+// An elite that comes once the turns have begun never rolls a buff meant only for the battle's
+// start, even in an ambush round, which holds the round count at 0 while its turns are played.
+TEST(CharacterVariants, AnEliteArrivingAfterTheTurnsBeganRollsNoBattleStartBuff) {
+    InstalledCharacters defs("Grunt { }", "Early { value 1 only_at_battle_start true } Late { value 1 }", "");
+    character_makers().passive_with_data = [](const std::string&, Character*, const RukObject&, bool) -> Passive* {
+        return nullptr;
+    };
+    for (const bool began : {false, true}) {
+        SCOPED_TRACE(began ? "the turns have begun" : "before the turns");
+        BattleFixture b;
+        auto streams = b.director->use_streams();
+        Level* level = b.scene->AddComponent<Level>(b.scene->create_entity());
+        level->difficulty.elite_buffs = 1;
+        b.control->battle_began = began;
+        ASSERT_EQ(b.control->round, 0);
+        int early = 0;
+        for (int i = 0; i < 30; ++i) {
+            Character* c = b.add("g" + std::to_string(i), 0);
+            c->init("Grunt_Elite", false, false);
+            c->RollAndApplyEliteBuffs();
+            early += static_cast<int>(std::count(c->elite_buffs.begin(), c->elite_buffs.end(), "Early"));
+        }
+        if (began)
+            EXPECT_EQ(early, 0);
+        else
+            EXPECT_GT(early, 0);
+    }
+}
+
 // A mod's buff that costs nothing, or less, is never bought: bought, it would be for ever (the
 // budget never ran out and the list grew until the memory did). It is named once a roll.
 TEST(CharacterVariants, AnEliteBuffOfNoValueIsNotRolled) {
