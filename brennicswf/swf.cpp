@@ -292,15 +292,17 @@ bool SWFStream::parse() {
         swf::log_warning("SWF_Loading", message);
         return false;
     } catch (const swf::DataFault& e) {
+        // The file is named either way: a modder with many files must know which one to mend.
+        const std::string message = filename + ": " + e.what();
         const bool fatal = owner == nullptr || owner->options.data_faults_fatal;
         if (fatal)
-            swf::raise_fatal(e.channel, e.what());
+            swf::raise_fatal(e.channel, message);
         dictionary->clear();
         release_bytes();
         done = true;
         if (owner != nullptr)
-            owner->error = filename + ": " + e.what();
-        swf::log_warning(e.channel, e.what());
+            owner->error = message;
+        swf::log_warning(e.channel, message);
         return false;
     }
     if (swf::lazy_tag_build && swf::threaded_tag_build) {

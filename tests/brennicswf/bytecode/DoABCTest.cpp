@@ -244,7 +244,7 @@ TEST(DoABCDeathTest, SecondTagEndsTheGame) {
             swftest::StderrSink sink;
             swftest::load(bytes, true);
         },
-        "auto\\|Multiple DoABC tags in one SWF");
+        "auto\\|test\\.swf: Multiple DoABC tags in one SWF");
 }
 
 struct DamageCase {

@@ -177,7 +177,7 @@ TEST(Font, NameEndsAtItsTerminator) {
 
 TEST(FontDeathTest, DefineFont2IsFatalInTheGame) {
     StderrSink sink;
-    EXPECT_DEATH(load(file(cat({font3(FontRecipe{}, 48), show_frame()})), true), "ERROR: DefineFont version unsupported");
+    EXPECT_DEATH(load(file(cat({font3(FontRecipe{}, 48), show_frame()})), true), "test\\.swf: ERROR: DefineFont version unsupported");
 }
 
 TEST(Font, TruncatedFontIsRefused) {
