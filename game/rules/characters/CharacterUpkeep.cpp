@@ -257,6 +257,9 @@ void Character::late_update() {
 void Character::HookReturn() { character_look(director).release_hook(*this); }
 
 bool Character::idle_upkeep() {
+    // A queued cast its owner could not make (stunned, dead, off the board) left its passive
+    // marked as casting; between actions no cast runs, so each passive may cast again.
+    for_each_passive([](Passive* p) { p->cast_running = false; });
     for_each_passive([](Passive* p) { p->OnIdleUpkeep(); });
     recomputing = true;
     // Removed passives go only now, between actions, when no walk of the list can be running.

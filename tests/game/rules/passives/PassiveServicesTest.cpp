@@ -172,7 +172,7 @@ TEST(PassiveServices, QueuedCastsAskedForOnceCastOnce) {
 }
 
 // A cast waits while another of the same passive is pending; a stunned owner skips it and the
-// passive stays blocked until the block is lifted (the owner's idle upkeep clears cast_running).
+// passive stays blocked until the owner's idle upkeep, which lets it cast again.
 TEST(PassiveServices, QueuedCastsWaitForEachOtherAndAStunnedOwnerBlocksThem) {
     CastBattle t;
     t.p->QueueCastNoTargetAbility("Zap", false, false);
@@ -188,8 +188,9 @@ TEST(PassiveServices, QueuedCastsWaitForEachOtherAndAStunnedOwnerBlocksThem) {
     EXPECT_TRUE(t.p->cast_running);
     t.a->flags.reset(21);
     t.p->QueueCastNoTargetAbility("Zap", false, false);
-    EXPECT_TRUE(t.control->actions.empty()) << "blocked until cast_running is cleared";
-    t.p->cast_running = false;
+    EXPECT_TRUE(t.control->actions.empty()) << "blocked until the owner's idle upkeep";
+    t.a->idle_upkeep();
+    EXPECT_FALSE(t.p->cast_running);
     t.p->QueueCastNoTargetAbility("Zap", false, false);
     t.drain();
     EXPECT_EQ(t.zap->casts.size(), 2u);
