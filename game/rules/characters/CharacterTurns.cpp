@@ -441,6 +441,8 @@ void Character::SetPendingAction(TurnAction action) {
     action.plain.source = PooledHandle<Character>(this);
     action.plain.follow_up = true;
     pending_action = std::move(action);
+    // The cast goes on in its follow-up: what waits for the cast's end waits for that too.
+    if (casting) casting->chain_pending = true;
 }
 
 void Character::FinishCast(bool no_wait) {

@@ -42,5 +42,32 @@ TEST(CastTriggers, TheListLandsForTheCastsItsClassNames) {
     }
 }
 
+// A spell cast again at once is one cast to what waits for the cast's end: the list lands after
+// the repeat, once.
+TEST(CastTriggers, AfterASpellCastAgainTheListLandsOnceAtTheLastCastsEnd) {
+    using ability_test::AbilityBattle;
+    AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));
+    Character* caster = battle.add_character("Cat", {4, 4}, 1);
+    Character* enemy = battle.add_character("E", {5, 4}, 2);
+    enemy->facing = {-1, 0};
+    caster->mana_matters = true;
+    caster->mana = 10;
+    Given give;
+    ASSERT_NE(give(caster, "StatusAfterCastSpell { StrengthUp 2 }"), nullptr);
+    ASSERT_NE(apply_status("CastAgain", caster, 1, nullptr, nullptr, nullptr, false, true), nullptr);
+    Ability* a = battle.give(caster, "Pounce");
+    int casts = 0, strength_at_first_end = -1;
+    caster->DoAction(TurnAction::use_ability(a, {5, 4}, {1, 0}, caster));
+    for (int frame = 0; frame < 3000; ++frame) {
+        const bool was_casting = a->casting;
+        FixedStepper(*battle.director).step(1);
+        if (was_casting && !a->casting && ++casts == 1) strength_at_first_end = caster->status_stacks("StrengthUp");
+    }
+    EXPECT_FALSE(a->casting);
+    EXPECT_EQ(casts, 2) << "the spell and its repeat";
+    EXPECT_EQ(strength_at_first_end, 0) << "the repeat was still to come";
+    EXPECT_EQ(caster->status_stacks("StrengthUp"), 2);
+}
+
 }  // namespace
 }  // namespace auras_double_casts_test
