@@ -278,6 +278,9 @@ void Attraction::late_update() {
 void Confusion::OnCastAbility(Ability* ability) {
     if (!owner || !ability) return;
     if ((!owner->mana_matters && ability->is_move) || ability->IgnoredByCastReactions() || ability->IsBasicMove()) return;
+    // A cast made on the owner's behalf (a repeat, a chain, a forced cast) is not its own muddled
+    // decision.
+    if (ability->current_action.plain.extra) return;
     announce(*this, "COMBAT_POPUP_CONFUSED");
     CombatAnimationQueue* queue = owner->combat_animation_queue;
     if (queue) queue->QueueDelay(1.0, {});

@@ -1,0 +1,93 @@
+// The confusion roll of a confused caster, played through its own casts on the ability board:
+// which casts it looks at, what the character's art plays while it thinks and strikes itself,
+// and the blow it gives itself.
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/characters/CharacterView.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+
+namespace mind_statuses_test {
+namespace {
+
+using bound_test::BoundBattle;
+using namespace brennic;
+using namespace brennic::passives;
+
+// The animations the character's art has, as its animator answers for them.
+class ArtLook : public CharacterLook {
+public:
+    std::set<std::string> clips;
+    bool has_animation(const Character&, const std::string& name) const override { return clips.count(name) > 0; }
+};
+
+// What one character plays of the animations a confused caster may show; each is over as soon
+// as it starts, as headless.
+class PlayedLog : public CharacterView {
+public:
+    const Character* who = nullptr;
+    std::vector<std::string> played;
+    bool play(Character& c, const std::string& name, std::function<void()>) override {
+        if (&c == who && (name == "thinking" || name == "punchSelf" || name == "hit")) played.push_back(name);
+        return true;
+    }
+};
+
+// A board with a confused caster C at (2, 2) and its foe F at (4, 2); the confusion came from L,
+// who is either far luckier than C (every roll turns into a blow) or far less lucky (none does).
+struct ConfusedCaster {
+    ArtLook look;
+    PlayedLog view;
+    BoundBattle b;
+    Character* c = nullptr;
+    Character* foe = nullptr;
+    Status* confusion = nullptr;
+
+    explicit ConfusedCaster(bool struck, std::set<std::string> clips = {}) {
+        look.clips = std::move(clips);
+        characters::set_character_look(*b.director, &look);
+        characters::set_character_view(*b.director, &view);
+        c = b.cat("C", {2, 2}, 1);
+        foe = b.cat("F", {4, 2}, 2);
+        Character* by = b.cat("L", {8, 8}, 2);
+        Character* lucky = struck ? by : c;
+        lucky->base_stats[Character::kLck] = lucky->stats[Character::kLck] = 1000;
+        view.who = c;
+        confusion = b.apply("Confusion", c, 2, "", by);
+    }
+    ~ConfusedCaster() {
+        characters::set_character_view(*b.director, nullptr);
+        characters::set_character_look(*b.director, nullptr);
+    }
+
+    // C casts its spell at F as its own choice, or as a cast made on its behalf.
+    void cast_at_foe(bool uncounted = false) {
+        TurnAction action = TurnAction::use_ability(c->spells[0], foe->position(), {1, 0}, c);
+        action.plain.extra = uncounted;
+        c->DoAction(std::move(action));
+        b.settle();
+        c->FinishCast(false);
+        b.settle();
+    }
+    int blow() const { return std::max(1, c->stats[Character::kStr]); }
+};
+
+// A cast made on the caster's behalf (a repeat, a chain, a forced cast) is not its own decision:
+// the confusion leaves it alone, while its own cast turns into a blow at itself.
+TEST(Confusion, OnlyTheCastersOwnCastsAreRolled) {
+    for (const bool uncounted : {false, true}) {
+        SCOPED_TRACE(uncounted ? "a cast on its behalf" : "its own cast");
+        ConfusedCaster t(true);
+        ASSERT_NE(t.confusion, nullptr);
+        const int before = t.c->health;
+        t.cast_at_foe(uncounted);
+        EXPECT_EQ(t.c->health, uncounted ? before : before - t.blow());
+    }
+}
+
+}  // namespace
+}  // namespace mind_statuses_test
