@@ -275,6 +275,28 @@ void Attraction::late_update() {
 
 // --- Confusion, ostracism -------------------------------------------------------------------
 
+namespace {
+
+// The blow a confused character gives itself. Its confusion builds it while it is still there, so
+// that the hit names the status as its source; one gone meanwhile leaves the same blow unnamed.
+DamageInstance self_punch(Character& me, Passive* confusion) {
+    const int32_t amount = std::max(1, me.stats[Character::kStr]);
+    DamageInstance hit;
+    if (confusion) {
+        hit = confusion->MakeDamageInstance(amount, nullptr, false);
+    } else {
+        hit.amount = amount;
+        hit.type = damage_type::from_passive;
+        hit.target_cell = me.position();
+        me.for_each_passive([&hit](Passive* p) { p->OnConstructDamage(hit); });
+    }
+    hit.source = me.grid_object;
+    hit.hit_tag = "damagesource_confusion";
+    return hit;
+}
+
+}  // namespace
+
 void Confusion::OnCastAbility(Ability* ability) {
     if (!owner || !ability) return;
     if ((!owner->mana_matters && ability->is_move) || ability->IgnoredByCastReactions() || ability->IsBasicMove()) return;
@@ -289,23 +311,18 @@ void Confusion::OnCastAbility(Ability* ability) {
                         : -static_cast<double>(owner->stats[Character::kLck]);
     if (random_luck_roll(-x, thread_random) >= kSelfPunchChance) return;
     PooledHandle<Character> self(owner);
-    auto punch = [self] {
+    PooledHandle<Passive> status(this);
+    auto punch = [self, status] {
         Character* c = self.get();
         if (!c || !c->entity) return;
         c->InterruptActions();
         for_every_character_passive(c->entity->scene, [c](Passive* p) {
             if (!p->removed) p->OnEnemyConfused(c);
         });
-        auto hit_self = [self] {
+        auto hit_self = [self, status] {
             Character* me = self.get();
             if (!me) return;
-            DamageInstance hit;
-            hit.amount = std::max(1, me->stats[Character::kStr]);
-            hit.type = damage_type::from_passive;
-            me->for_each_passive([&hit](Passive* p) { p->OnConstructDamage(hit); });
-            hit.source = me->grid_object;
-            hit.target_cell = me->position();
-            hit.hit_tag = "damagesource_confusion";
+            DamageInstance hit = self_punch(*me, status.get());
             me->ReceiveDamage(hit);
         };
         if (c->combat_animation_queue)

@@ -37,6 +37,16 @@ public:
     }
 };
 
+// Notes the source passive and the source name of every hit its owner receives. It borrows a
+// class id of the table, as the other test passives do.
+class AddSpeed : public DeriveComponentWithBoilerplate<AddSpeed, Passive, 177> {
+public:
+    std::vector<std::pair<const Passive*, std::string>> hits;
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override {
+        if (!speculative) hits.emplace_back(damage.passive, damage.hit_tag ? damage.hit_tag : "");
+    }
+};
+
 // A board with a confused caster C at (2, 2) and its foe F at (4, 2); the confusion came from L,
 // who is either far luckier than C (every roll turns into a blow) or far less lucky (none does).
 struct ConfusedCaster {
@@ -87,6 +97,16 @@ TEST(Confusion, OnlyTheCastersOwnCastsAreRolled) {
         t.cast_at_foe(uncounted);
         EXPECT_EQ(t.c->health, uncounted ? before : before - t.blow());
     }
+}
+
+// The blow at itself is the confusion's own hit: the status is its source passive.
+TEST(Confusion, TheBlowAtItselfIsTheStatussOwnHit) {
+    ConfusedCaster t(true);
+    auto* notes = t.b.scene->AddComponent<AddSpeed>(t.c->entity);
+    notes->init(1, nullptr, true);
+    t.cast_at_foe();
+    using Hit = std::pair<const Passive*, std::string>;
+    EXPECT_EQ(notes->hits, (std::vector<Hit>{{t.confusion, "damagesource_confusion"}}));
 }
 
 }  // namespace
