@@ -279,7 +279,8 @@ namespace {
 
 // The blow a confused character gives itself. Its confusion builds it while it is still there, so
 // that the hit names the status as its source; one gone meanwhile leaves the same blow unnamed.
-DamageInstance self_punch(Character& me, Passive* confusion) {
+// A blow the art shows with its own animation plays no hit reaction over it.
+DamageInstance self_punch(Character& me, Passive* confusion, bool animated) {
     const int32_t amount = std::max(1, me.stats[Character::kStr]);
     DamageInstance hit;
     if (confusion) {
@@ -292,6 +293,7 @@ DamageInstance self_punch(Character& me, Passive* confusion) {
     }
     hit.source = me.grid_object;
     hit.hit_tag = "damagesource_confusion";
+    hit.force_no_hit_animation = animated;
     return hit;
 }
 
@@ -305,7 +307,12 @@ void Confusion::OnCastAbility(Ability* ability) {
     if (ability->current_action.plain.extra) return;
     announce(*this, "COMBAT_POPUP_CONFUSED");
     CombatAnimationQueue* queue = owner->combat_animation_queue;
-    if (queue) queue->QueueDelay(1.0, {});
+    if (queue) {
+        if (characters::character_look(owner->director).has_animation(*owner, "thinking"))
+            queue->QueueAnimation("thinking", nullptr);
+        else
+            queue->QueueDelay(1.0, {});
+    }
     Character* by = get_source();
     const double x = by ? (by == owner ? 0.0 : by->stats[Character::kLck] - owner->stats[Character::kLck])
                         : -static_cast<double>(owner->stats[Character::kLck]);
@@ -319,16 +326,20 @@ void Confusion::OnCastAbility(Ability* ability) {
         for_every_character_passive(c->entity->scene, [c](Passive* p) {
             if (!p->removed) p->OnEnemyConfused(c);
         });
-        auto hit_self = [self, status] {
+        const bool animated = characters::character_look(c->director).has_animation(*c, "punchSelf");
+        auto hit_self = [self, status, animated] {
             Character* me = self.get();
             if (!me) return;
-            DamageInstance hit = self_punch(*me, status.get());
+            DamageInstance hit = self_punch(*me, status.get(), animated);
             me->ReceiveDamage(hit);
         };
-        if (c->combat_animation_queue)
-            c->combat_animation_queue->QueueCallbackFront(hit_self, true);
-        else
+        CombatAnimationQueue* q = c->combat_animation_queue;
+        if (!q)
             hit_self();
+        else if (animated)
+            q->QueueAnimationFront("punchSelf", hit_self);
+        else
+            q->QueueCallbackFront(hit_self, true);
     };
     if (queue)
         queue->QueueCallback(punch, true);

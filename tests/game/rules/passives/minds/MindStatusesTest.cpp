@@ -109,5 +109,31 @@ TEST(Confusion, TheBlowAtItselfIsTheStatussOwnHit) {
     EXPECT_EQ(notes->hits, (std::vector<Hit>{{t.confusion, "damagesource_confusion"}}));
 }
 
+// The caster thinks with its art's "thinking" animation, or waits without one; the blow at itself
+// plays "punchSelf", which stands for the hit reaction, or else the plain hit reaction shows.
+TEST(Confusion, TheArtShowsTheThoughtAndTheBlowWhenItHasThem) {
+    struct Case {
+        const char* what;
+        std::set<std::string> clips;
+        bool struck;
+        std::vector<std::string> played;
+    };
+    const Case cases[] = {
+        {"both animations, struck", {"thinking", "punchSelf"}, true, {"thinking", "punchSelf"}},
+        {"both animations, spared", {"thinking", "punchSelf"}, false, {"thinking"}},
+        {"thinking only, struck", {"thinking"}, true, {"thinking", "hit"}},
+        {"neither, struck", {}, true, {"hit"}},
+        {"neither, spared", {}, false, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ConfusedCaster t(k.struck, k.clips);
+        const int before = t.c->health;
+        t.cast_at_foe();
+        EXPECT_EQ(t.view.played, k.played);
+        EXPECT_EQ(t.c->health, k.struck ? before - t.blow() : before);
+    }
+}
+
 }  // namespace
 }  // namespace mind_statuses_test
