@@ -2,40 +2,22 @@
 // which casts it looks at, what the character's art plays while it thinks and strikes itself,
 // and the blow it gives itself.
 #include <algorithm>
-#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "game/rules/characters/CharacterAnimation.h"
-#include "game/rules/characters/CharacterView.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/passives/PlayedAnimations.h"
 
 namespace mind_statuses_test {
 namespace {
 
 using bound_test::BoundBattle;
+using brennic::test::ArtLook;
+using brennic::test::PlayedLog;
 using namespace brennic;
 using namespace brennic::passives;
-
-// The animations the character's art has, as its animator answers for them.
-class ArtLook : public CharacterLook {
-public:
-    std::set<std::string> clips;
-    bool has_animation(const Character&, const std::string& name) const override { return clips.count(name) > 0; }
-};
-
-// What one character plays of the animations a confused caster may show; each is over as soon
-// as it starts, as headless.
-class PlayedLog : public CharacterView {
-public:
-    const Character* who = nullptr;
-    std::vector<std::string> played;
-    bool play(Character& c, const std::string& name, std::function<void()>) override {
-        if (&c == who && (name == "thinking" || name == "punchSelf" || name == "hit")) played.push_back(name);
-        return true;
-    }
-};
 
 // Notes the source passive and the source name of every hit its owner receives. It borrows a
 // class id of the table, as the other test passives do.
@@ -67,6 +49,7 @@ struct ConfusedCaster {
         Character* lucky = struck ? by : c;
         lucky->base_stats[Character::kLck] = lucky->stats[Character::kLck] = 1000;
         view.who = c;
+        view.noted = {"thinking", "punchSelf", "hit"};
         confusion = b.apply("Confusion", c, 2, "", by);
     }
     ~ConfusedCaster() {
