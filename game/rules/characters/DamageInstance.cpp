@@ -312,7 +312,7 @@ void DamageInstance::KeepOnlyPersistentEffects() {
         effects.count = 0;
     } else {
         for (StatusApplication& e : effects)
-            if (!e.removed() && !(get_status_flags(e.name) & 0x20)) e.name = kStatusTombstone;
+            if (!e.removed() && !(get_status_flags(e.name ? e.name : "") & 0x20)) e.name = kStatusTombstone;
     }
     const auto bit = static_cast<uint32_t>(Element::mutate);
     elements.words[bit / 32] &= ~(1u << (bit % 32));

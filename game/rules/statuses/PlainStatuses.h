@@ -18,9 +18,6 @@ enum class PlainStatusRule {
     queued_plain_tick,
     // A negative amount makes it endless for good; otherwise it loses a stack at each turn end.
     plain_tick_unless_permanent,
-    // Until something takes it away, its owner's death included: it is neither refused nor
-    // cleared while the owner is dead.
-    kept_through_death,
     // Gone at the end of its owner's turn.
     gone_at_turn_end,
     // Gone as its owner's next turn begins.
@@ -45,8 +42,7 @@ void leave_no_injury(Character* c);
         /* Set once the count has become endless (plain_tick_unless_permanent). */         \
         bool permanent = false;                                                            \
         void OnInit() override {                                                           \
-            if constexpr (kRule == PlainStatusRule::kept_through_death ||                  \
-                          kRule == PlainStatusRule::turn_begin_tick_through_death)         \
+            if constexpr (kRule == PlainStatusRule::turn_begin_tick_through_death)         \
                 removed_on_death = false;                                                  \
         }                                                                                  \
         void OnTurnBegin() override {                                                      \

@@ -1332,6 +1332,26 @@ TEST(StatusRowLimit, AFighterTakenOffTheBoardLeavesItsIconsVanishingWhereTheySta
     EXPECT_TRUE(bar->icons.empty()) << "no icon for a fighter off the board";
 }
 
+// A captured familiar's mark shows in its row only while it fights for the player's side: an enemy
+// caught in this battle stays hostile and shows none; one fighting for the allies shows it.
+TEST(StatusRowSources, TheCapturedFamiliarMarkShowsOnlyOnThePlayersSide) {
+    Inspection t("");
+    Character* friendly = t.add("Wisp", {3, 1}, 1);
+    const int32_t mark = get_status_icon("CapturedFamiliarIcon", false).frame;
+    ASSERT_GE(mark, 0);
+    const auto frames = [](Character* c) {
+        std::vector<int32_t> out;
+        for (const StatusIconInfo& i : gather_status_icons(*c, 8)) out.push_back(i.frame);
+        return out;
+    };
+    t.b->Capture();
+    friendly->Capture();
+    ASSERT_TRUE(t.b->HasStatus("CapturedFamiliarIcon"));
+    ASSERT_TRUE(friendly->HasStatus("CapturedFamiliarIcon"));
+    EXPECT_EQ(frames(t.b), std::vector<int32_t>{}) << "a hostile catch";
+    EXPECT_EQ(frames(friendly), std::vector<int32_t>{mark}) << "a familiar of the allies";
+}
+
 // A row shows the icons of the auras that reach its fighter and of its elite buffs beside its
 // statuses; several elite buffs are one icon counting them, except in the inspected fighter's row
 // or with the collapse setting off.

@@ -89,11 +89,12 @@ void ReloadOnKillEnemy::OnKill(Character* victim) {
 }
 
 void ReloadOnKillUnitWithStatus::OnKill(Character* victim) {
-    if (has_passive_named(victim, data->get_string_or(""))) reload();
+    if (has_passive_named(victim, data->child("status").get_string_or(""))) reload();
 }
 
 void ReloadOnKillTagged::OnKillAny(Character* victim) {
-    const std::string tag = data->type == RukObject::Type::String ? data->get_string() : std::string();
+    const RukObject& key = data->child("tag");
+    const std::string tag = key.type == RukObject::Type::String ? key.get_string() : std::string();
     if (victim && victim->has_tag(tag)) reload();
 }
 

@@ -9,6 +9,7 @@
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/FactionIds.h"
 #include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRules.h"
@@ -194,6 +195,11 @@ StatusIconInfo PassiveBrace::get_icon_info() {
     icon.display_order = 2;
     icon.number_threshold = 2;
     return icon;
+}
+
+StatusIconInfo CapturedFamiliarIcon::get_icon_info() {
+    if (!owner || owner->faction != characters::faction_id::allies) return StatusIconInfo{};
+    return Status::get_icon_info();
 }
 
 void DamageReduction::OnReceivedDamage(DamageInstance& damage, bool speculative) {

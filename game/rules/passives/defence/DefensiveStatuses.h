@@ -1,6 +1,7 @@
 // Statuses that protect their owner from hits: avoiding them (dodge, spell shield), turning them
 // to nothing (invulnerability, the turtle shell), making them miss (blur, stealth), blunting them
-// (braces), sending projectiles back (reflect), and shields that come or go with the turn.
+// (braces), sending projectiles back (reflect), shields that come or go with the turn, and the
+// captured familiar's mark.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
@@ -116,6 +117,15 @@ public:
 class LoseShieldNextTurn : public DeriveComponentWithBoilerplate<LoseShieldNextTurn, Status, class_id::LoseShieldNextTurn> {
 public:
     void OnTurnBeginQueued() override;
+};
+
+// The mark of a captured familiar on the status bar. It stays on the corpse, and shows only while
+// its owner fights for the allies: an enemy caught in this battle is hostile still.
+class CapturedFamiliarIcon
+    : public DeriveComponentWithBoilerplate<CapturedFamiliarIcon, Status, class_id::CapturedFamiliarIcon> {
+public:
+    void OnInit() override { removed_on_death = false; }
+    StatusIconInfo get_icon_info() override;
 };
 
 }  // namespace brennic::passives

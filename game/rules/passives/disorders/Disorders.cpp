@@ -20,6 +20,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatStats.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/CharacterRecords.h"
 #include "game/rules/characters/Lobbing.h"
@@ -88,7 +89,11 @@ void cancel_rest_of_cast(Character* o) {
 
 // The short wait of a character that lost its thought: its "thinking" animation, or a second.
 void queue_thinking(Character* o) {
-    if (o && o->combat_animation_queue) o->combat_animation_queue->QueueDelay(1.0, nullptr);
+    if (!o || !o->combat_animation_queue) return;
+    if (characters::character_look(o->director).has_animation(*o, "thinking"))
+        o->combat_animation_queue->QueueAnimation("thinking", nullptr);
+    else
+        o->combat_animation_queue->QueueDelay(1.0, nullptr);
 }
 
 }  // namespace
@@ -223,11 +228,24 @@ void ConfusionEffectOnTaggedAbilities::OnCastAbility(Ability* ability) {
             cancel_rest_of_cast(o);
             if (Scene* s = o->owning_scene())
                 for_every_character_passive(s, [o](Passive* other) { other->OnEnemyConfused(o); });
-            DamageInstance punch = p->MakeDamageInstance(std::max(1, o->stats[Character::kStr]), o, false);
-            punch.source = o->grid_object;
-            punch.id = DamageInstance::NextID();
-            punch.hit_tag = "damagesource_confusion";
-            o->ReceiveDamage(punch);
+            // Art that shows the blow with its own animation lands it as the animation ends, and
+            // plays no hit reaction over it.
+            const bool animated = characters::character_look(o->director).has_animation(*o, "punchSelf");
+            auto punch = [self, animated] {
+                ConfusionEffectOnTaggedAbilities* q = self.get();
+                Character* me = q ? q->owner : nullptr;
+                if (!me) return;
+                DamageInstance hit = q->MakeDamageInstance(std::max(1, me->stats[Character::kStr]), me, false);
+                hit.source = me->grid_object;
+                hit.id = DamageInstance::NextID();
+                hit.hit_tag = "damagesource_confusion";
+                hit.force_no_hit_animation = animated;
+                me->ReceiveDamage(hit);
+            };
+            if (animated && o->combat_animation_queue)
+                o->combat_animation_queue->QueueAnimationFront("punchSelf", punch);
+            else
+                punch();
         },
         true);
 }

@@ -275,40 +275,71 @@ void Attraction::late_update() {
 
 // --- Confusion, ostracism -------------------------------------------------------------------
 
+namespace {
+
+// The blow a confused character gives itself. Its confusion builds it while it is still there, so
+// that the hit names the status as its source; one gone meanwhile leaves the same blow unnamed.
+// A blow the art shows with its own animation plays no hit reaction over it.
+DamageInstance self_punch(Character& me, Passive* confusion, bool animated) {
+    const int32_t amount = std::max(1, me.stats[Character::kStr]);
+    DamageInstance hit;
+    if (confusion) {
+        hit = confusion->MakeDamageInstance(amount, nullptr, false);
+    } else {
+        hit.amount = amount;
+        hit.type = damage_type::from_passive;
+        hit.target_cell = me.position();
+        me.for_each_passive([&hit](Passive* p) { p->OnConstructDamage(hit); });
+    }
+    hit.source = me.grid_object;
+    hit.hit_tag = "damagesource_confusion";
+    hit.force_no_hit_animation = animated;
+    return hit;
+}
+
+}  // namespace
+
 void Confusion::OnCastAbility(Ability* ability) {
     if (!owner || !ability) return;
     if ((!owner->mana_matters && ability->is_move) || ability->IgnoredByCastReactions() || ability->IsBasicMove()) return;
+    // A cast made on the owner's behalf (a repeat, a chain, a forced cast) is not its own muddled
+    // decision.
+    if (ability->current_action.plain.extra) return;
     announce(*this, "COMBAT_POPUP_CONFUSED");
     CombatAnimationQueue* queue = owner->combat_animation_queue;
-    if (queue) queue->QueueDelay(1.0, {});
+    if (queue) {
+        if (characters::character_look(owner->director).has_animation(*owner, "thinking"))
+            queue->QueueAnimation("thinking", nullptr);
+        else
+            queue->QueueDelay(1.0, {});
+    }
     Character* by = get_source();
     const double x = by ? (by == owner ? 0.0 : by->stats[Character::kLck] - owner->stats[Character::kLck])
                         : -static_cast<double>(owner->stats[Character::kLck]);
     if (random_luck_roll(-x, thread_random) >= kSelfPunchChance) return;
     PooledHandle<Character> self(owner);
-    auto punch = [self] {
+    PooledHandle<Passive> status(this);
+    auto punch = [self, status] {
         Character* c = self.get();
         if (!c || !c->entity) return;
         c->InterruptActions();
         for_every_character_passive(c->entity->scene, [c](Passive* p) {
             if (!p->removed) p->OnEnemyConfused(c);
         });
-        auto hit_self = [self] {
+        const bool animated = characters::character_look(c->director).has_animation(*c, "punchSelf");
+        auto hit_self = [self, status, animated] {
             Character* me = self.get();
             if (!me) return;
-            DamageInstance hit;
-            hit.amount = std::max(1, me->stats[Character::kStr]);
-            hit.type = damage_type::from_passive;
-            me->for_each_passive([&hit](Passive* p) { p->OnConstructDamage(hit); });
-            hit.source = me->grid_object;
-            hit.target_cell = me->position();
-            hit.hit_tag = "damagesource_confusion";
+            DamageInstance hit = self_punch(*me, status.get(), animated);
             me->ReceiveDamage(hit);
         };
-        if (c->combat_animation_queue)
-            c->combat_animation_queue->QueueCallbackFront(hit_self, true);
-        else
+        CombatAnimationQueue* q = c->combat_animation_queue;
+        if (!q)
             hit_self();
+        else if (animated)
+            q->QueueAnimationFront("punchSelf", hit_self);
+        else
+            q->QueueCallbackFront(hit_self, true);
     };
     if (queue)
         queue->QueueCallback(punch, true);

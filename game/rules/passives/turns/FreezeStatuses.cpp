@@ -10,7 +10,6 @@
 #include "game/rules/ai/SpeculativeAbilityMetric.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
-#include "game/rules/statuses/StatusRegistry.h"
 #include "game/rules/statuses/StatusRules.h"
 #include "util/ruk/RukObject.h"
 
@@ -147,10 +146,9 @@ void Petrify::OnReceiveDamage(DamageInstance& damage, bool speculative) {
             if (e.is("BonusKnockbackDamage")) push_damage = saturated_stacks(push_damage, e.stacks);
     }
     damage.amount = damage.amount > 0 ? 1 : 0;
-    // Stone keeps no status a hit carries, unless the status cannot be stripped.
-    for (auto& e : damage.effects)
-        if (!e.removed() && !(get_status_flags(e.name ? e.name : "") & Status::Unstrippable)) e.name = kStatusTombstone;
-    drop_mutation(damage);
+    // Stone keeps no status a hit carries, unless the status cannot be stripped; a crash the AI
+    // foresees keeps none at all.
+    damage.KeepOnlyPersistentEffects();
 }
 
 // --- The statue -----------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 // reviewed one by one, and those that do nothing yet. A class counts as behaving when it answers a
 // hook of its own beyond its set-up and its phase operations, or when it stands in a reviewed list
 // below with what gives it its behaviour: a routine of the game that reads it by its class, the
-// set-up or the phase operation that is all it does, or the base whose behaviour it has under a
-// name of its own. The listing tests hold every entry
+// set-up or the phase operation that is all it does, the icon it shows in its own way, or the base
+// whose behaviour it has under a name of its own. The listing tests hold every entry
 // to the code (the reader still names the class, the class still lacks a hook of its own), so an
 // entry that no longer holds fails until it is mended or taken away.
 #pragma once
@@ -34,6 +34,8 @@ enum class Why {
     ActsInItsPhase,
     // The class adds nothing to the base named: the base's behaviour under another name.
     SameAsItsBase,
+    // The class shows itself on the status bar in a way of its own, as the file named defines.
+    ShowsItsIcon,
 };
 
 struct Reviewed {
@@ -165,6 +167,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
 };
 
 inline constexpr Reviewed kReviewedStatuses[] = {
+    {"CapturedFamiliarIcon", Why::ShowsItsIcon, "game/rules/passives/defence/DefensiveStatuses.cpp"},
     {"DemonicGlyph", Why::ReadBy, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
     {"DemonicGlyph_Bite", Why::ActsInItsPhase, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
     {"DemonicGlyph_Bounce", Why::ReadBy, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
@@ -235,6 +238,10 @@ inline void expect_review_holds(const Reviewed& r, const brennic::passives::OwnH
         case Why::ActsInItsPhase:
             EXPECT_GT(own.set_up, 0) << "it has no phase operation of its own";
             EXPECT_TRUE(file_names(r.where, r.name)) << r.where << " no longer names it";
+            break;
+        case Why::ShowsItsIcon:
+            EXPECT_GT(own.set_up, 0) << "it has no icon of its own";
+            EXPECT_TRUE(file_names(r.where, std::string(r.name) + "::get_icon_info")) << r.where << " has not its icon";
             break;
         case Why::SameAsItsBase:
             EXPECT_EQ(base, r.where) << "its base is not " << r.where;

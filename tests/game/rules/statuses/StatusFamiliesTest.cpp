@@ -20,6 +20,7 @@
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/turns/TurnBlockingStatuses.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
 using namespace brennic::ai;
@@ -645,6 +646,23 @@ TEST(FreezeStatuses, StoneTakesOneDamageFliesFarAndKeepsNoStatus) {
     EXPECT_GE(hit.knockback, 10);
     EXPECT_GE(f.b->knockback.damage_override, 8);
     EXPECT_FALSE(hit.HasEffect("Poison"));
+}
+
+// The AI's preview of a blow on stone foresees the statuses that stone cannot strip ("Die" is one)
+// on a blow of its own, and none at all on the crash of a push it foresees against an ally.
+TEST(FreezeStatuses, AForeseenCrashIntoStoneCarriesNoStatusAtAll) {
+    for (const bool crash : {false, true}) {
+        SCOPED_TRACE(crash ? "a foreseen crash" : "a foreseen blow");
+        StatusField f;
+        f.give("Petrify", f.b, 2, f.a);
+        DamageInstance hit = f.blow(f.a, 3);
+        hit.AddEffect("Die", 1, 1.0, false);
+        hit.collateral = crash;
+        const std::vector<SpeculatedHit> foreseen = f.b->SpeculateDamage(hit, false, false);
+        ASSERT_EQ(foreseen.size(), 1u);
+        EXPECT_EQ(foreseen[0].amount, -1.0) << "stone takes one";
+        EXPECT_EQ(foreseen[0].debuff_value, crash ? 0.0 : get_status_value("Die"));
+    }
 }
 
 // --- Delayed callbacks ----------------------------------------------------------------------

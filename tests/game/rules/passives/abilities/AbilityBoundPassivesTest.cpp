@@ -54,10 +54,13 @@ TEST(ReloadPassives, EachReloadsItsAbilityWhenItsEventHappens) {
         {"ReloadOnKill 1", "foe kills ally", false},
         {"ReloadOnKillEnemy 1", "owner kills foe", true},
         {"ReloadOnKillEnemy 1", "owner kills ally", false},
-        {"ReloadOnKillUnitWithStatus StrengthUp", "owner kills foe", true},
-        {"ReloadOnKillUnitWithStatus Bleed", "owner kills foe", false},
-        {"ReloadOnKillTagged beast", "owner kills foe", true},
-        {"ReloadOnKillTagged bird", "owner kills foe", false},
+        {"ReloadOnKillUnitWithStatus { status StrengthUp }", "owner kills foe", true},
+        {"ReloadOnKillUnitWithStatus { status Bleed }", "owner kills foe", false},
+        // The status and the tag are read under their keys: a bare name is no key.
+        {"ReloadOnKillUnitWithStatus StrengthUp", "owner kills foe", false},
+        {"ReloadOnKillTagged { tag beast }", "owner kills foe", true},
+        {"ReloadOnKillTagged { tag bird }", "owner kills foe", false},
+        {"ReloadOnKillTagged beast", "owner kills foe", false},
         {"ReloadOnAllyDies 1", "foe kills ally", true},
         {"ReloadOnAllyDies 1", "foe dies", false},
         // The owner is no cat: its allies' deaths never reload it.

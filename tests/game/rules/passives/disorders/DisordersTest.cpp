@@ -9,6 +9,7 @@
 #include "game/rules/passives/disorders/Disorders.h"
 #include "game/rules/passives/forms/FormChanger.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/passives/PlayedAnimations.h"
 #include "util/files/ByteStream.h"
 
 namespace bound_test {
@@ -198,6 +199,52 @@ TEST(Disorders, StatusesComeForATurnWithoutWhatTheOwnerOwed) {
         EXPECT_FALSE(p->IsActive()) << k.passive;
         b.end_turn(c);
         EXPECT_EQ(c->status_stacks("StrengthUp"), 1) << k.passive << ": after " << k.deed;
+    }
+}
+
+// A cat muddled by its disorder shows its thought with its art's "thinking" animation, or waits
+// a second without one; struck by its own confusion it plays "punchSelf" where the art has it, and
+// no hit reaction over it. Its luck is so low that every confused roll strikes.
+TEST(Disorders, AMuddledCatShowsItsThoughtAndItsBlowWithItsArtsAnimations) {
+    struct Case {
+        const char* what;
+        const char* passive;
+        const char* data;
+        std::set<std::string> clips;
+        std::vector<std::string> played;
+        bool struck;
+    };
+    const Case cases[] = {
+        {"confused, art with both", "ConfusionEffectOnTaggedAbilities", "arcane", {"thinking", "punchSelf"}, {"thinking", "punchSelf"}, true},
+        {"confused, bare art", "ConfusionEffectOnTaggedAbilities", "arcane", {}, {"hit"}, true},
+        {"deja vu, art with thinking", "DejaVu", "1", {"thinking"}, {"thinking"}, false},
+        {"deja vu, bare art", "DejaVu", "1", {}, {}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        brennic::test::ArtLook look;
+        brennic::test::PlayedLog view;
+        look.clips = k.clips;
+        BoundBattle b("Arcane { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 3 type spell } "
+                      "  target { min_range 1 max_range 3 max_aoe 0 knockback_mode zero } tags [arcane] } ");
+        characters::set_character_look(*b.director, &look);
+        characters::set_character_view(*b.director, &view);
+        Character* c = b.cat("C", {3, 3}, 1);
+        Character* foe = b.cat("F", {5, 3}, 2);
+        c->base_stats[Character::kLck] = c->stats[Character::kLck] = -1000;
+        c->luck_bonus = -100.0;
+        view.who = c;
+        view.noted = {"thinking", "punchSelf", "hit"};
+        Ability* arcane = b.give(c, "Arcane");
+        ASSERT_NE(b.attach(k.passive, c, k.data), nullptr);
+        b.frame();
+        const int before = c->health;
+        b.cast(c, arcane, foe->position());
+        b.settle();
+        EXPECT_EQ(view.played, k.played);
+        EXPECT_EQ(c->health, k.struck ? before - std::max(1, c->stats[Character::kStr]) : before);
+        characters::set_character_view(*b.director, nullptr);
+        characters::set_character_look(*b.director, nullptr);
     }
 }
 
