@@ -61,7 +61,6 @@ public:
     explicit DynamicTextBox(const DefineEditText& text_field, std::string_view instance_name = {});
     // Releases the instances of the inline images it shows one by one.
     ~DynamicTextBox() override;
-    std::string_view instance_name() const override { return DisplayObject::name; }
 
     int kind() const override { return 5; }
     bool cullEnabled() const override { return true; }

@@ -201,10 +201,6 @@ public:
     std::vector<TextPosition> line_breaks;
     std::vector<AnimatedGlyph> animated_glyphs;
 
-    // The box's instance name, for reports: a box that is a display object has only the display
-    // object's name, which placement and the constructor both write.
-    virtual std::string_view instance_name() const { return {}; }
-
     void set_text(const std::u16string& t, bool force, bool allow_markup);
     void set_text_from_key(const std::string& t, bool as_key, bool allow_markup);
     void set_color(float r, float g, float b, float a);

@@ -3,9 +3,8 @@
 // Every layout pass starts from a copy of the box's base style and replays the tags, so a pass
 // never leaves anything behind in the box.
 //
-// Text that is not markup stays visible: a tag that cannot be read shows as written, brackets
-// included; an unfinished tag at the end, a '[' inside an unfinished tag and a ']' that closes
-// nothing all show literally. Each such spot is reported once per text set.
+// A tag that cannot be read shows as written, brackets included, and is not reported: to the
+// language, brackets that make no tag are ordinary text, not a fault.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -33,13 +32,6 @@ std::string narrow(const std::u16string& s) {
     out.reserve(s.size());
     for (char16_t c : s)
         out.push_back(static_cast<char>(c & 0xFF));
-    return out;
-}
-
-std::string shown(const std::u16string& s) {
-    std::string out;
-    for (char16_t c : s)
-        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     return out;
 }
 
@@ -316,15 +308,11 @@ void TextBoxLayout::tokenize_markup() {
     std::u16string b;
     bool in_tag = false;
     auto run = [&](std::u16string t) {
-        if (t.empty())
-            return;
         FancyTextBoxChunk c;
         c.type = FancyTextBoxChunk::Text;
         c.text = std::move(t);
         chunks.push_back(std::move(c));
     };
-    const std::string_view name = instance_name();
-    const std::string who = name.empty() ? std::string("text") : "text box \"" + std::string(name) + "\"";
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c == u'\\' && i + 1 < text.size()) {
@@ -343,24 +331,16 @@ void TextBoxLayout::tokenize_markup() {
             continue;
         }
         if (c == u'[') {
-            if (in_tag) {
-                // The '[' before opened no tag that can be read: it stays as written.
-                report("Warning: " + who + ": '[' without ']' before \"" + shown(b) + "\" shown as text");
-                run(u"[" + b);
-            } else {
+            // An earlier '[' that never closed is dropped: what followed it reads as plain text.
+            if (!b.empty())
                 run(b);
-            }
             b.clear();
             in_tag = true;
         } else if (c == u']') {
-            if (!in_tag) {
-                report("Warning: " + who + ": ']' without '[' after \"" + shown(b) + "\" shown as text");
-                b.push_back(c);
-                continue;
-            }
+            // What was collected since the last bracket is a tag whether or not a '[' opened it,
+            // so "b]x" is a bold x: that is the language as modders' texts are written for it.
             FancyTextBoxChunk chunk = parse_command(narrow(b));
             if (chunk.type == FancyTextBoxChunk::Unreadable) {
-                report("Warning: " + who + ": unknown or unreadable tag [" + shown(b) + "] shown as text");
                 run(u"[" + b + u"]");
             } else {
                 if (chunk.type != FancyTextBoxChunk::Text)
@@ -373,12 +353,8 @@ void TextBoxLayout::tokenize_markup() {
             b.push_back(c);
         }
     }
-    if (in_tag) {
-        report("Warning: " + who + ": unfinished tag \"[" + shown(b) + "\" shown as text");
-        run(u"[" + b);
-    } else {
-        run(b);
-    }
+    if (!b.empty())
+        run(in_tag ? u"[" + b : b);
     wrap_markup();
 }
 

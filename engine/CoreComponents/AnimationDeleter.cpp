@@ -58,9 +58,6 @@ void AnimationDeleter::update() {
         destroy_entity();
         return;
     }
-    if ((c->clip_flags & swf::kStopAtEnd) && !c->playing() && c->current_frame >= 0 &&
-        c->current_frame == c->frameCount() - 1)
-        finished = true;
     if (keep_playing && !c->playing() && !finished)
         c->setPlaying(true);
     if (!(c->display_flags & swf::kLive) || finished)

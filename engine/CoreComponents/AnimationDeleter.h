@@ -1,7 +1,7 @@
 // Ends its entity once a watched movie clip has played to its end or stopped being live; game
 // code puts it on one-shot effects. The clip is the one given, else the one the entity's
-// renderer shows. A clip that stops at its last frame (rather than looping) never runs its end
-// hooks, so it counts as finished once it stands stopped on that frame.
+// renderer shows. Only the end hook finishes it, and a clip that stops at its last frame instead
+// of looping never runs its end hooks: such a clip keeps its entity until it stops being live.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"

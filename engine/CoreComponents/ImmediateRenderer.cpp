@@ -32,8 +32,12 @@ void ImmediateRenderer::release_slot(ImmediateSlot& slot) {
         if (slot.release_mode == 0) {
             r->destroy_entity();
         } else {
+            // The clip plays once through its deleter's end hook, which stops it on its last frame
+            // and lets the entity go. Stopping at the end by the clip's own flag would skip that
+            // hook and keep the entity for ever, so the flag is cleared instead; across-loop
+            // blending goes off with it, so the last frame does not drift towards the first.
             if (swf::MovieClip* clip = r->get_movieclip())
-                clip->clip_flags |= swf::kStopAtEnd;
+                clip->clip_flags &= static_cast<uint8_t>(~(swf::kStopAtEnd | swf::kInterpolateLoop));
             Entity* e = r->entity;
             if (e != nullptr && !e->being_destroyed && r->scene != nullptr)
                 if (AnimationDeleter* d = r->scene->AddComponent<AnimationDeleter>(e))

@@ -98,9 +98,9 @@ TEST(TextBox, AFieldNamedAfterAKeyShowsItsTextFromTheFirstFrame) {
     strings_database().set_language("en");
 }
 
-// A box has one name: the one given when the game makes it is the name the localisation reads,
-// and the one placement gives is the name its markup warnings show.
-TEST(TextBox, ABoxMadeWithAnInstanceNameLocalisesAndAPlacedBoxReportsItsName) {
+// A box has one name: the one given when the game makes it is the name the localisation reads.
+// A placed box's unfinished tag shows as written and is not reported.
+TEST(TextBox, ABoxMadeWithAnInstanceNameLocalisesAndAPlacedBoxShowsAnUnfinishedTagQuietly) {
     CsvTable table;
     parse_csv(table, "key,en,de\nMADE_KEY,Made,Gemacht\n");
     strings_database().load_table(table, "test");
@@ -120,8 +120,9 @@ TEST(TextBox, ABoxMadeWithAnInstanceNameLocalisesAndAPlacedBoxReportsItsName) {
     named->DisplayObject::name = "placed_box";
     swftest::LogCapture log;
     named->set_text(u"[unclosed", false, true);
-    EXPECT_TRUE(log.contains("auto|Warning: text box \"placed_box\": unfinished tag \"[unclosed\" shown as text"))
-        << (log.lines().empty() ? std::string("no line") : log.lines().front());
+    ASSERT_EQ(named->chunks.size(), 1u);
+    EXPECT_EQ(named->chunks[0].text, u"[unclosed");
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 // A library symbol whose instances are probes: each draw of one records where the box put it

@@ -1,5 +1,6 @@
 // Components tied to clips and transforms: the renderer's animation step, the deleter that ends
-// one-shot effects (also for clips that stop at their end), and the transform follower.
+// one-shot effects (and the clips that stop at their end, which it leaves alone), and the transform
+// follower.
 #include <gtest/gtest.h>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -98,9 +99,10 @@ TEST(AnimationDeleter, AClipStoppedBeforeItsEndKeepsTheEntityUnlessKeptPlaying) 
     EXPECT_FALSE(h.valid()) << "played to its end";
 }
 
-// A clip that stops at its last frame never runs its end hooks: it counts as finished once it
-// stands there, instead of keeping its entity (and, with keep_playing, restarting) for ever.
-TEST(AnimationDeleter, AClipThatStopsAtItsEndFinishes) {
+// A clip that stops at its last frame never runs its end hooks, so nothing finishes the deleter:
+// the entity stays with the clip on that frame. Kept playing, the clip is set playing again on
+// every update and takes one more (standing) frame step each time.
+TEST(AnimationDeleter, AClipThatStopsAtItsEndKeepsItsEntity) {
     for (bool keep_playing : {false, true}) {
         SCOPED_TRACE(keep_playing);
         Effect e(4);
@@ -110,8 +112,12 @@ TEST(AnimationDeleter, AClipThatStopsAtItsEndFinishes) {
         const PooledHandle<AnimationDeleter> h(deleter);
         e.step(4);
         EXPECT_EQ(e.clip()->current_frame, 3);
-        e.step(2);
-        EXPECT_FALSE(h.valid());
+        const int32_t steps_at_end = e.clip()->frames_advanced;
+        e.step(10);
+        ASSERT_TRUE(h.valid());
+        EXPECT_FALSE(deleter->finished);
+        EXPECT_EQ(e.clip()->current_frame, 3);
+        EXPECT_EQ(e.clip()->frames_advanced - steps_at_end, keep_playing ? 10 : 0);
     }
 }
 

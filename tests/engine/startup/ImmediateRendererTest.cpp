@@ -2,6 +2,7 @@
 // release of what a step did not ask for (at once, or after the clip has played to its end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/ImmediateRenderer.h"
 #include "engine/CoreComponents/RendererIso.h"
@@ -112,30 +114,79 @@ TEST_F(ImmediateRendererTest, RendererDestroyedElsewhereLeavesAnEmptySlot) {
     immediate->late_update();
 }
 
+// Released with mode 1, a clip plays on (from where the caller stopped it, if it did) to its last
+// frame, shows it without going round to the first, and then its entity goes: a one-frame clip
+// at its first crossing.
 TEST_F(ImmediateRendererTest, ReleaseModeOneLetsTheClipPlayToItsEndFirst) {
-    auto file = disptest::load_file(disptest::sprite(3, {{}, {}, {}}));
+    struct Case {
+        int frames;
+        bool stopped; // left stopped on its first frame by the caller, or still playing
+    };
+    for (const Case c : {Case{1, false}, Case{1, true}, Case{3, false}, Case{3, true}}) {
+        const int frames = c.frames;
+        SCOPED_TRACE(testing::Message() << frames << " frames, stopped " << c.stopped);
+        auto file = disptest::load_file(disptest::sprite(3, std::vector<std::vector<uint8_t>>(frames)));
+        ASSERT_TRUE(file && file->ok());
+        immediate->early_update();
+        ImmediateSlot& slot = immediate->get_slot<MaskedRendererIso>("fade", Params{});
+        Renderer* r = fill(slot, "fade", 1);
+        r->set_display_object(disptest::instantiate(*file, 3));
+        swf::MovieClip* clip = r->get_movieclip();
+        ASSERT_NE(clip, nullptr);
+        if (c.stopped)
+            clip->gotoAndStop(0);
+        immediate->late_update();
+        const PooledHandle<Renderer> handle(r);
+
+        FixedStepper stepper(director); // no one asks for the slot any more
+        stepper.step();
+        EXPECT_TRUE(immediate->slots.empty());
+        auto* deleter = r->entity->GetComponent<AnimationDeleter>();
+        ASSERT_NE(deleter, nullptr);
+        EXPECT_TRUE(deleter->keep_playing);
+        std::vector<int32_t> seen;
+        while (handle.valid() && stepper.steps() < 20) {
+            seen.push_back(clip->current_frame);
+            stepper.step();
+        }
+        EXPECT_FALSE(handle.valid()) << "the entity stays for ever";
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), frames - 1) << "its last frame shows before it goes";
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "it never goes round to the first frame";
+    }
+}
+
+// With blending between frames on, a clip that goes round blends its last frame towards the
+// first; a released clip does not go round, so its last frame holds still until it goes.
+TEST_F(ImmediateRendererTest, AReleasedClipsLastFrameDoesNotBlendTowardsTheFirst) {
+    using swftest::cat;
+    using swftest::place2;
+    auto file = disptest::load_file(cat({disptest::square(1),
+                                         disptest::sprite(3, {place2(disptest::placed(1, 1, "x", 0, 0)),
+                                                              place2(disptest::placed(1, 1, "x", 10, 0)),
+                                                              place2(disptest::placed(1, 1, "x", 20, 0))})}));
     ASSERT_TRUE(file && file->ok());
     immediate->early_update();
-    ImmediateSlot& slot = immediate->get_slot<MaskedRendererIso>("fade", Params{});
-    Renderer* r = fill(slot, "fade", 1);
+    Renderer* r = fill(immediate->get_slot<MaskedRendererIso>("fade", Params{}), "fade", 1);
     r->set_display_object(disptest::instantiate(*file, 3));
-    ASSERT_NE(r->get_movieclip(), nullptr);
-    immediate->late_update();
-    immediate->early_update();
-    immediate->late_update(); // not asked for in this step
-
-    EXPECT_TRUE(immediate->slots.empty());
-    EXPECT_FALSE(r->entity->being_destroyed) << "the clip still plays";
     swf::MovieClip* clip = r->get_movieclip();
-    EXPECT_TRUE(clip->clip_flags & swf::kStopAtEnd);
-    auto* deleter = r->entity->GetComponent<AnimationDeleter>();
-    ASSERT_NE(deleter, nullptr);
-    EXPECT_TRUE(deleter->keep_playing);
-    deleter->update();
-    EXPECT_FALSE(r->entity->being_destroyed);
-    clip->gotoAndStop(clip->frameCount() - 1);
-    deleter->update();
-    EXPECT_TRUE(r->entity->being_destroyed);
+    ASSERT_NE(clip, nullptr);
+    immediate->late_update();
+    const PooledHandle<Renderer> handle(r);
+
+    swf::interpolate_movieclips = true;
+    FixedStepper stepper(director, 1.0 / 120.0); // half a frame a step
+    std::vector<float> last_frame_x;
+    while (handle.valid() && stepper.steps() < 20) {
+        stepper.step();
+        if (handle.valid() && clip->current_frame == 2)
+            last_frame_x.push_back(clip->getChildByName("x")->matrix.tx);
+    }
+    swf::interpolate_movieclips = false;
+    EXPECT_FALSE(handle.valid());
+    ASSERT_FALSE(last_frame_x.empty());
+    for (float x : last_frame_x)
+        EXPECT_FLOAT_EQ(x, 20.0f);
 }
 
 } // namespace
