@@ -2,10 +2,13 @@
 // the resource's own name, through the normal layered lookup, whatever layer they appear in.
 #include "resource_manager/ResourceRuk.h"
 
+#include <optional>
+
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceTypes.h"
 #include "resource_manager/TextPreprocessor.h"
 #include "util/diagnostics/Logger.h"
+#include "util/files/PathSafety.h"
 #include "util/files/RukFileContext.h"
 #include "util/ruk/RukError.h"
 
@@ -23,7 +26,17 @@ IncludeLoader include_loader(const std::string& resource_name, std::string& miss
     // The file whose include line is wrong is named too, as every ruk error names its file: the
     // include's own name may be written in many files.
     return [folder = std::move(folder), resource_name, &missing](const std::string& include) -> std::string {
-        if (auto r = ResourceManager::get<TextResource>(folder + include)) return r->text;
+        // ".." is taken back by the text, so data shared between folders ("../shared/x.ruk") can
+        // be included; only a name that would reach outside the data folder is refused, and the
+        // file is refused with it rather than read without the text it asked for.
+        const std::optional<std::string> path = resolve_relative_name(folder, include);
+        if (!path) {
+            if (missing.empty())
+                missing = "RUK ERROR: Include file outside the data folder: " + include + " (in file: " +
+                          resource_name + ")";
+            return {};
+        }
+        if (auto r = ResourceManager::get<TextResource>(*path)) return r->text;
         if (missing.empty())
             missing = "RUK ERROR: Could not locate include file: " + include + " (in file: " + resource_name + ")";
         return {};

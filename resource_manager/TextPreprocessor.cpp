@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "util/diagnostics/Logger.h"
-#include "util/files/PathSafety.h"
 
 namespace brennic {
 
@@ -215,12 +214,9 @@ private:
     }
 
     void include(const std::string& name) {
+        // The name goes to the loader as written: only the loader knows the folder it is read
+        // against, so only it can tell whether the name stays inside the data folder.
         auto& stack = context_.stack;
-        if (!is_safe_relative_path(name)) {
-            Logger::log("include name \"" + name + "\" refused: not a relative name inside the data folder",
-                        kChannel);
-            return;
-        }
         if (std::find(stack.begin(), stack.end(), name) != stack.end()) {
             std::string path;
             for (const auto& s : stack) path += s + " -> ";

@@ -20,26 +20,15 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "util/diagnostics/Logger.h"
 #include "util/files/RegularFile.h"
+#include "util/text/Strings.h"
 
 namespace brennic {
 
 namespace {
 
-// Every space ends a word; empty words are kept (completion rebuilds the line from them).
-std::vector<std::string> split_keep_empty(const std::string& text) {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == ' ')
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    return parts;
-}
-
 std::vector<std::string> split_words(const std::string& text) {
     std::vector<std::string> words;
-    for (std::string& w : split_keep_empty(text))
+    for (std::string& w : split_on_spaces(text))
         if (!w.empty())
             words.push_back(std::move(w));
     return words;
@@ -54,11 +43,6 @@ std::string lower(std::string s) {
 bool starts_with_ci(const std::string& text, const std::string& lowered_prefix) {
     return lower(text).compare(0, lowered_prefix.size(), lowered_prefix) == 0 &&
            text.size() >= lowered_prefix.size();
-}
-
-void sort_unique(std::vector<std::string>& v) {
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
 // A C integer with the base taken from its prefix; text left over makes it 0.
@@ -242,7 +226,7 @@ void DebugConsole::init(std::string clip_name) {
         for (const ConsoleCommand& c : commands)
             if (c.live())
                 live_names.push_back(c.name);
-        sort_unique(live_names);
+        vector_sort_unique(live_names);
         print("commands: " + std::to_string(live_names.size()));
         for (const std::string& n : live_names)
             print("  " + n);
@@ -516,7 +500,7 @@ void DebugConsole::sort_dirty_options() {
     if (!options_dirty)
         return;
     for (auto& [name, list] : argument_options)
-        sort_unique(list);
+        vector_sort_unique(list);
     options_dirty = false;
 }
 
@@ -539,7 +523,7 @@ void DebugConsole::complete() {
     sort_dirty_options();
     const bool new_cycle = completion_index == -1;
     if (new_cycle) {
-        completion_prefix = split_keep_empty(input).back();
+        completion_prefix = split_on_spaces(input).back();
         bool from_names = false;
         choose_completion_source(from_names, completion_source_command, completion_active_source);
         // `names` is told apart from a command's list by the empty command name: a line's
@@ -565,7 +549,7 @@ void DebugConsole::complete() {
             continue;
         if (new_cycle && candidate == completion_prefix)
             continue;
-        std::vector<std::string> parts = split_keep_empty(input);
+        std::vector<std::string> parts = split_on_spaces(input);
         std::string rebuilt;
         for (size_t i = 0; i + 1 < parts.size(); ++i)
             rebuilt += parts[i] + " ";
@@ -584,7 +568,7 @@ std::string DebugConsole::suggestions() {
         if (completion_active_source)
             list = completion_list(completion_source_command.empty(), completion_source_command);
     } else {
-        prefix = split_keep_empty(input).back();
+        prefix = split_on_spaces(input).back();
         bool from_names = false, has_source = false;
         std::string command;
         choose_completion_source(from_names, command, has_source);

@@ -22,10 +22,6 @@ namespace brennic::abilities {
 
 namespace {
 
-double max2(double a, double b) { return a > b ? a : b; }
-double min2(double a, double b) { return a < b ? a : b; }
-double clamp3(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
-
 // Ability formulas, compiled once per text and kept per thread (two directors on two threads
 // each evaluate with their own variables).
 struct AbilityFormulas {
@@ -40,9 +36,9 @@ struct AbilityFormulas {
         if (it != compiled.end()) return it->second.get();
         std::vector<ExpressionBinding> b;
         for (const auto& [key, slot] : FormulaVariables::names()) b.push_back({key, &(v.*slot), EXPR_VARIABLE, nullptr});
-        b.push_back({"max", expression_function_address(max2), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr});
-        b.push_back({"min", expression_function_address(min2), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr});
-        b.push_back({"clamp", expression_function_address(clamp3), EXPR_FUNCTION0 + 3 + EXPR_PURE, nullptr});
+        b.push_back({"max", expression_function_address(&expr_max), EXPR_FUNCTION0 + 2, nullptr});
+        b.push_back({"min", expression_function_address(&expr_min), EXPR_FUNCTION0 + 2, nullptr});
+        b.push_back({"clamp", expression_function_address(&expr_clamp), EXPR_FUNCTION0 + 3, nullptr});
         ExpressionNode* node = expression_compile(text.c_str(), b.data(), static_cast<int>(b.size()), error);
         // A text that fails is not kept: the next use reports it again.
         if (node) compiled[text].reset(node);

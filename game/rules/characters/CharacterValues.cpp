@@ -12,14 +12,11 @@
 #include "game/rules/characters/VirtualCharacter.h"
 #include "util/core/HeldInt.h"
 #include "util/text/ExpressionEvaluator.h"
+#include "util/text/Strings.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::characters {
 namespace {
-
-double value_max(double a, double b) { return a > b ? a : b; }
-double value_min(double a, double b) { return a < b ? a : b; }
-double value_clamp(double v, double low, double high) { return v < low ? low : (v < high ? v : high); }
 
 // One table for every character: the variables are overwritten before each evaluation.
 struct ValueTable {
@@ -37,10 +34,9 @@ struct ValueTable {
             "bonus_melee_range", "bonus_spell_range", "size", "level", "reach", "champion_multiplier", "X", "durability",
             "item_aux"};
         for (int i = 0; i < kCount; ++i) bindings[i] = {names[i], &v[i], EXPR_VARIABLE, nullptr};
-        bindings[kCount] = {"max", expression_function_address(&value_max), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr};
-        bindings[kCount + 1] = {"min", expression_function_address(&value_min), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr};
-        bindings[kCount + 2] = {"clamp", expression_function_address(&value_clamp), EXPR_FUNCTION0 + 3 + EXPR_PURE,
-                                nullptr};
+        bindings[kCount] = {"max", expression_function_address(&expr_max), EXPR_FUNCTION0 + 2, nullptr};
+        bindings[kCount + 1] = {"min", expression_function_address(&expr_min), EXPR_FUNCTION0 + 2, nullptr};
+        bindings[kCount + 2] = {"clamp", expression_function_address(&expr_clamp), EXPR_FUNCTION0 + 3, nullptr};
     }
 };
 

@@ -8,6 +8,7 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/cats/CatData.h"
 #include "util/text/ExpressionEvaluator.h"
+#include "util/text/Strings.h"
 #include "util/core/HeldInt.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
@@ -15,14 +16,6 @@
 namespace brennic::characters {
 
 VirtualCharacter::AbilityMaker VirtualCharacter::ability_maker = &abilities::construct_ability;
-
-namespace {
-
-double max2(double a, double b) { return a > b ? a : b; }
-double min2(double a, double b) { return a < b ? a : b; }
-double clamp3(double x, double lo, double hi) { return !(x >= lo) ? lo : min2(x, hi); }
-
-}  // namespace
 
 VirtualCharacter::VirtualCharacter() = default;
 VirtualCharacter::~VirtualCharacter() = default;
@@ -78,9 +71,9 @@ double VirtualCharacter::deval(const RukObject& value, double fallback, int32_t 
     constexpr int kVars = sizeof(vars) / sizeof(vars[0]);
     ExpressionBinding bindings[kVars + 3];
     for (int i = 0; i < kVars; ++i) bindings[i] = {names[i], &vars[i], EXPR_VARIABLE, nullptr};
-    bindings[kVars] = {"max", expression_function_address(&max2), (EXPR_FUNCTION0 + 2) | EXPR_PURE, nullptr};
-    bindings[kVars + 1] = {"min", expression_function_address(&min2), (EXPR_FUNCTION0 + 2) | EXPR_PURE, nullptr};
-    bindings[kVars + 2] = {"clamp", expression_function_address(&clamp3), (EXPR_FUNCTION0 + 3) | EXPR_PURE, nullptr};
+    bindings[kVars] = {"max", expression_function_address(&expr_max), EXPR_FUNCTION0 + 2, nullptr};
+    bindings[kVars + 1] = {"min", expression_function_address(&expr_min), EXPR_FUNCTION0 + 2, nullptr};
+    bindings[kVars + 2] = {"clamp", expression_function_address(&expr_clamp), EXPR_FUNCTION0 + 3, nullptr};
     int error = 0;
     ExpressionNode* node = expression_compile(value.string_value.c_str(), bindings, kVars + 3, &error);
     if (!node) {

@@ -11,6 +11,7 @@
 #include "game/rules/events/WorldEventRecord.h"
 #include "resource_manager/FolderListing.h"
 #include "util/core/Random.h"
+#include "util/text/Strings.h"
 
 namespace brennic::content {
 namespace {
@@ -96,9 +97,7 @@ std::shared_ptr<SpawnContent> SpawnContent::load(const RukObject& items, Content
             if (spawn_has_text(pool)) c->medium_enemy_pools.push_back(pool.string_value);
         c->maps[path.substr(std::string_view("data/maps/").size())] = root;
     }
-    std::sort(c->medium_enemy_pools.begin(), c->medium_enemy_pools.end());
-    c->medium_enemy_pools.erase(std::unique(c->medium_enemy_pools.begin(), c->medium_enemy_pools.end()),
-                                c->medium_enemy_pools.end());
+    vector_sort_unique(c->medium_enemy_pools);
 
     std::vector<std::pair<std::string, const RukObject*>> pool_files;
     for (const std::string& path : list_resource_files("data/item_pools", ".ruk", true)) {

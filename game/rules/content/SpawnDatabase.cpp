@@ -37,21 +37,15 @@ std::u16string spawn_item_addition(const char* markup) {
 }
 
 // Joins b to a with a line break; an empty side adds nothing.
-void furniture_join(std::u16string& a, const std::u16string& b) {
-    if (b.empty()) return;
-    if (!a.empty()) a += u'\n';
-    a += b;
-}
+void furniture_join(std::u16string& a, const std::u16string& b) { a = join_nonempty(a, b, u"\n"); }
 
 double furniture_stat(const RukObject& definition, std::string_view stat) {
     return definition.child(stat).get_number_or(0);
 }
 
 // Joins b to a with a separator; an empty side adds nothing.
-void setbonus_join(std::u16string& a, const std::u16string& b, std::u16string_view separator) {
-    if (b.empty()) return;
-    if (!a.empty()) a += separator;
-    a += b;
+void setbonus_join(std::u16string& a, const std::u16string& b, const std::u16string& separator) {
+    a = join_nonempty(a, b, separator);
 }
 
 bool keyword_has_text(const RukObject& v) {

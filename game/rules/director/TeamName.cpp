@@ -3,30 +3,10 @@
 #include "game/rules/cats/CatData.h"
 #include "util/core/RandomShuffle.h"
 #include "util/ruk/RukObject.h"
+#include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::director {
-
-namespace {
-
-// Split at every bar like a reader of bar-ended lines: an empty part between two bars counts,
-// a final bar adds no empty part.
-std::vector<std::u16string> bar_parts(const std::u16string& text) {
-    std::vector<std::u16string> parts;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t bar = text.find(u'|', start);
-        if (bar == std::u16string::npos) {
-            parts.push_back(text.substr(start));
-            break;
-        }
-        parts.push_back(text.substr(start, bar - start));
-        start = bar + 1;
-    }
-    return parts;
-}
-
-}  // namespace
 
 void generate_team_name(const std::vector<const cats::CatData*>& party, const RukObject& teamnames,
                         TeamName& team, Random& r) {
@@ -50,7 +30,7 @@ void generate_team_name(const std::vector<const cats::CatData*>& party, const Ru
 
     int form = 0;
     if (noun.find(u'|') != std::u16string::npos) {
-        for (const std::u16string& part : bar_parts(noun)) {
+        for (const std::u16string& part : split_at_bars(noun)) {
             if (part == u"singular")
                 team.singular = true;
             else if (part == u"a0" || part == u"male")
@@ -64,7 +44,7 @@ void generate_team_name(const std::vector<const cats::CatData*>& party, const Ru
         }
     }
     if (adjective.find(u'|') != std::u16string::npos) {
-        const std::vector<std::u16string> parts = bar_parts(adjective);
+        const std::vector<std::u16string> parts = split_at_bars(adjective);
         int counter = 0;
         bool first_form = true;
         for (const std::u16string& part : parts) {

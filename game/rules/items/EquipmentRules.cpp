@@ -14,16 +14,13 @@
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/items/Inventory.h"
 #include "util/text/ExpressionEvaluator.h"
+#include "util/text/Strings.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 #include "util/core/HeldInt.h"
 
 namespace brennic::items {
 namespace {
-
-double item_max(double a, double b) { return a > b ? a : b; }
-double item_min(double a, double b) { return a < b ? a : b; }
-double item_clamp(double x, double lo, double hi) { return x < lo ? lo : (x >= hi ? hi : x); }
 
 // Item formulas, compiled once per text. Per thread, like the rules' random streams: two
 // directors stepping on two threads each evaluate with their own variables.
@@ -44,9 +41,9 @@ struct ItemFormulas {
             {"X", &x, EXPR_VARIABLE, nullptr},
             {"durability", &durability, EXPR_VARIABLE, nullptr},
             {"aux", &aux, EXPR_VARIABLE, nullptr},
-            {"max", expression_function_address(item_max), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr},
-            {"min", expression_function_address(item_min), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr},
-            {"clamp", expression_function_address(item_clamp), EXPR_FUNCTION0 + 3 + EXPR_PURE, nullptr},
+            {"max", expression_function_address(&expr_max), EXPR_FUNCTION0 + 2, nullptr},
+            {"min", expression_function_address(&expr_min), EXPR_FUNCTION0 + 2, nullptr},
+            {"clamp", expression_function_address(&expr_clamp), EXPR_FUNCTION0 + 3, nullptr},
         };
         ExpressionNode* node = expression_compile(text.c_str(), bindings, 6, nullptr);
         compiled[text].reset(node);

@@ -8,6 +8,7 @@
 #include "resource_manager/FolderListing.h"
 #include "util/files/PathSafety.h"
 #include "util/ruk/RukObject.h"
+#include "util/text/Strings.h"
 
 namespace brennic::map {
 
@@ -31,12 +32,6 @@ std::vector<std::string> texts_of(const RukObject& value) {
 
 bool ends_with(const std::string& s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::vector<std::string> sorted_unique(std::vector<std::string> v) {
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
-    return v;
 }
 
 // The ".lvl" files directly in each folder, folder by folder. A folder a mod names outside the
@@ -90,7 +85,8 @@ std::string select_level(const ChapterMap& map, const SelectionServices& service
         std::erase_if(groups, [&](const std::string& g) {
             return services.level_group_available && !services.level_group_available(g);
         });
-        return sorted_unique(std::move(groups));
+        vector_sort_unique(groups);
+        return groups;
     };
     std::vector<std::string> groups = available(texts_of(levels.child(kind)));
     const std::vector<std::string> rare_groups = available(texts_of(levels.child("rare")));
@@ -150,7 +146,8 @@ BossLevelInfo select_boss_level(const ChapterMap& map, const SelectionServices& 
     const std::string base = chapter_level_prefix(map, errors);
     std::vector<std::string> folders;
     for (const std::string& g : texts_of(map.map_data.child("levels").child(group_key))) folders.push_back(g + subfolder);
-    info.level = pick(services.pick_level, level_files(base, sorted_unique(std::move(folders))), rules);
+    vector_sort_unique(folders);
+    info.level = pick(services.pick_level, level_files(base, folders), rules);
     return info;
 }
 
@@ -203,7 +200,7 @@ std::string select_event(const ChapterMap& map, const SelectionServices& service
             for (const RukObject& e : load_content_ruk(file, errors))
                 if (!e.name.empty()) candidates.push_back(e.name);
         }
-        candidates = sorted_unique(std::move(candidates));
+        vector_sort_unique(candidates);
         if (!candidates.empty()) return pick(services.pick_event, candidates, rules);
     }
     return {};

@@ -204,6 +204,53 @@ TEST_F(RukFiles, AMissingIncludeRefusesTheFileThatNamesIt) {
               "Could not locate include file: lost.glsl (in file: shaders/b.frag); the file is left out");
 }
 
+// An include with ".." was dropped whatever it named, and the file was read without the text it
+// asked for. A name that stays inside the data folder is read, in the base file, in a mod's
+// layer and in a text with includes; one that leaves it refuses the file, naming both.
+TEST_F(RukFiles, AnIncludeClimbingWithDotDotIsReadWhileItStaysInsideTheDataFolder) {
+    tree.write("D/data/characters/x.ruk", "hp 1\n#include ../shared/defs.ruk\n");
+    tree.write("D/data/shared/defs.ruk", "speed 7\n");
+    tree.write_pack("D/resources.qarc", {{"data/characters/y.ruk", "hp 2\n"}});
+    open_pack(tree.path("D/resources.qarc"));
+    tree.write("M1/data/characters/y.ruk.merge", "#include \"sub/../../shared/more.ruk\"\n");
+    tree.write("D/data/shared/more.ruk", "luck 2\n");
+    tree.write("D/shaders/fx/b.frag", "#include ../lib/noise.glsl\nvoid main() {}\n");
+    tree.write("D/shaders/lib/noise.glsl", "float noise();\n");
+    WarningCapture warnings;
+    const auto r = ResourceManager::get<RukResource>("data/characters/x.ruk");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->object.child("hp").get_int_or(0), 1);
+    EXPECT_EQ(r->object.child("speed").get_int_or(0), 7);
+    const auto layered = ResourceManager::get<RukResource>("data/characters/y.ruk");
+    ASSERT_TRUE(layered);
+    EXPECT_EQ(layered->object.child("hp").get_int_or(0), 2);
+    EXPECT_EQ(layered->object.child("luck").get_int_or(0), 2);
+    const auto shader = ResourceManager::get<TextWithIncludesResource>("shaders/fx/b.frag");
+    ASSERT_TRUE(shader);
+    EXPECT_EQ(shader->text, "float noise();\n\nvoid main() {}\n");
+    EXPECT_TRUE(warnings.texts.empty());
+}
+
+TEST_F(RukFiles, AnIncludeLeavingTheDataFolderRefusesTheFileNamingBoth) {
+    // A file really there beyond the data folder, under both spellings of the way out.
+    tree.write("secret.ruk", "stolen 1\n");
+    const std::string names[] = {"../../../secret.ruk", "\"a b/../../../../secret.ruk\"", tree.path("secret.ruk"),
+                                 "C:/secret.ruk"};
+    const RukErrorCallback saved = ruk_error_callback();
+    int n = 0;
+    for (const std::string& name : names) {
+        const std::string file = "data/characters/x" + std::to_string(++n) + ".ruk";
+        tree.write("D/" + file, "hp 1\n#include " + name + "\n");
+        std::vector<std::string> errors;
+        ruk_error_callback() = [&](const std::string& m) { errors.push_back(m); };
+        EXPECT_FALSE(ResourceManager::get<RukResource>(file)) << name;
+        ruk_error_callback() = saved;
+        const std::string written = name.front() == '"' ? name.substr(1, name.size() - 2) : name;
+        EXPECT_EQ(errors, std::vector<std::string>{"RUK ERROR: Include file outside the data folder: " + written +
+                                                   " (in file: " + file + ")"});
+    }
+}
+
 // The files a part of the game can do without: one that does not parse (or misses an include)
 // reads as missing, named once however often it is asked for, and the read after it is mended
 // finds it; what reads well comes back as from the manager. An outer read collecting ruk errors

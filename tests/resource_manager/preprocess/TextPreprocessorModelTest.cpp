@@ -3,9 +3,8 @@
 // end, keeps no macro-name length bound and no size limits; the code under test looks no
 // further than its longest macro name, skips separators of a parameter list only up to its ")",
 // and caps growth. Generated texts keep to well-formed parameter lists, where these agree, and
-// a text whose expansion runs away is left to the limit tests. The model shares the two
-// departures made on purpose: inside a string a backslash takes the next byte, as the ruk
-// tokenizer reads it, and an include name that would leave the data folder is left out.
+// a text whose expansion runs away is left to the limit tests. The model shares the departure
+// made on purpose: inside a string a backslash takes the next byte, as the ruk tokenizer reads it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "resource_manager/TextPreprocessor.h"
-#include "util/files/PathSafety.h"
 
 namespace brennic {
 namespace preprocessor_model {
@@ -149,10 +147,8 @@ struct ModelPreprocessor {
             cursor = i;
             token();
             const std::string name = token();
-            if (is_safe_relative_path(name)) {
-                ModelPreprocessor nested{loader, max_passes, {}, {}, {}, 0, false};
-                output += nested.run(loader(name), false);
-            }
+            ModelPreprocessor nested{loader, max_passes, {}, {}, {}, 0, false};
+            output += nested.run(loader(name), false);
             i = cursor;
             return true;
         });

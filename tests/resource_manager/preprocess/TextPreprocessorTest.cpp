@@ -98,13 +98,16 @@ TEST(TextPreprocessor, IncludeCyclesAreCutAndReported) {
     EXPECT_EQ(preprocess_text("[#include self ]", ff.loader(), 256, false), "[S  ]");
 }
 
-TEST(TextPreprocessor, IncludeNamesOutsideTheDataFolderAreRefused) {
+// Whether a name stays inside the data folder depends on the folder it is read against, which
+// only the loader knows (the resource tests hold the refusal): every name reaches it as written.
+TEST(TextPreprocessor, IncludeNamesReachTheLoaderAsWritten) {
     FakeFiles ff{kFiles, {}};
     const std::string out = preprocess_text(
         "1 #include ../../secret 2 #include /etc/passwd 3 #include C:\\boot.ini 4 #include \"a/../../x\" 5 #include",
         ff.loader(), 256, false);
-    EXPECT_EQ(out, "1  2  3  4  5 ");
-    EXPECT_TRUE(ff.asked.empty());
+    EXPECT_EQ(out, "1 <missing ../../secret> 2 <missing /etc/passwd> 3 <missing C:\\boot.ini> 4 <missing a/../../x> "
+                   "5 <missing >");
+    EXPECT_EQ(ff.asked, (std::vector<std::string>{"../../secret", "/etc/passwd", "C:\\boot.ini", "a/../../x", ""}));
 }
 
 TEST(TextPreprocessor, LimitHoldsForBytesCopiedAfterTheLastExpansion) {

@@ -1,6 +1,7 @@
 // Which data names may be joined to a folder.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "util/files/PathSafety.h"
@@ -44,6 +45,36 @@ const SafeCase kSafeCases[] = {
 TEST(PathSafety, RefusesNamesThatLeaveTheirFolder) {
     for (const auto& c : kSafeCases)
         EXPECT_EQ(is_safe_relative_path(c.name), c.safe) << '"' << c.name << '"';
+}
+
+struct ResolveCase {
+    std::string folder;
+    std::string name;
+    std::optional<std::string> resolved;
+};
+
+const ResolveCase kResolveCases[] = {
+    {"data/characters/", "x.ruk", "data/characters/x.ruk"},
+    {"data/characters/", "../shared/defs.ruk", "data/shared/defs.ruk"},
+    {"data/characters/", "./a/../../b", "data/b"},
+    {"data/characters/", "sub\\..\\x.ruk", "data/characters/x.ruk"},
+    {"data/characters/", "../../top.ruk", "top.ruk"},
+    {"data/", "a//../b", "data/b"},
+    {"data/", "..", ""},
+    {"data/", "as//written/./", "data/as//written/"},
+    {"", "x.ruk", "x.ruk"},
+    {"data/characters/", "../../../x.ruk", std::nullopt},
+    {"data/", "a/../../../x", std::nullopt},
+    {"", "../x", std::nullopt},
+    {"", "..\\x", std::nullopt},
+    {"data/", "/etc/passwd", std::nullopt},
+    {"data/", "\\x", std::nullopt},
+    {"data/", "C:/boot.ini", std::nullopt},
+};
+
+TEST(PathSafety, ResolvesDotSegmentsAndRefusesNamesThatClimbOut) {
+    for (const auto& c : kResolveCases)
+        EXPECT_EQ(resolve_relative_name(c.folder, c.name), c.resolved) << '"' << c.folder << "\" + \"" << c.name << '"';
 }
 
 }  // namespace

@@ -71,6 +71,21 @@ TEST(AbilityDefinition, CostAndTargetKeysTakeTheirDefaultsAndOverrides) {
     EXPECT_TRUE(water->target_info.target_requires_element.has(Element::lesser_water));
 }
 
+// 0/0 is NaN, and a NaN clamps to the low end as in every other formula of the game: an ability
+// made the cost of nothing but NaN.
+TEST(AbilityDefinition, AClampOfNaNInAFormulaGivesItsLowEnd) {
+    AbilityBattle b(R"ruk(
+        Clamped { cost { mana "clamp(str/lck, 1, 5)" act_points "clamp(str + 9, 1, 5)" } target { max_range "max(str/lck, 2)" } }
+    )ruk");
+    Character* c = b.add_character("C", {1, 1}, 1);
+    c->stats[Character::kStr] = 0;
+    c->stats[Character::kLck] = 0;
+    Ability* clamped = b.give(c, "Clamped");
+    EXPECT_EQ(clamped->cost_info.mana, 1);
+    EXPECT_EQ(clamped->cost_info.act_points, 5);
+    EXPECT_EQ(clamped->target_info.max_range, 2);
+}
+
 // The data may name any of the 36 weight functions of the AI, the last two included; a name
 // outside the list keeps the function chosen before.
 TEST(AbilityDefinition, EveryNamedAIWeightIsChosenAndAnUnknownNameKeepsThePrevious) {

@@ -378,5 +378,18 @@ TEST(ItemStats, FormulasPercentsAndSeededBonuses) {
     EXPECT_EQ(ItemStats(item("Copy", "Rod")), (CatStats{-2, 0, 0, 0, 0, 0, 0}));
 }
 
+// An item's formula over an aux and a durability of 0 divides 0 by 0: the NaN clamps to the low
+// end, as in battle, where it came out as no stat at all.
+TEST(ItemStats, AClampOfNaNGivesItsLowEnd) {
+    test::InstalledContent content(effect_content());
+    content->items = ruk(R"ruk(
+        Odd { kind trinket str "clamp(aux/durability, 1, 5)" dex "clamp(aux + 9, 1, 5)" con "max(aux/durability, 2)" }
+    )ruk");
+    Equipment odd = item("Odd");
+    odd.durability = 0;
+    odd.aux = 0;
+    EXPECT_EQ(ItemStats(odd), (CatStats{1, 5, 2, 0, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace brennic

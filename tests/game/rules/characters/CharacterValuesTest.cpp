@@ -102,6 +102,25 @@ TEST(CharacterValues, NumbersPercentagesAndFormulas) {
                                      "); it counts as 1.5");
 }
 
+// 0/0 is NaN, and a NaN clamps to the low end as in every other formula of the game: it came out
+// as the high end here.
+TEST(CharacterValues, AClampOfNaNGivesItsLowEnd) {
+    BattleFixture b;
+    Character* c = b.add("x", 0);
+    c->stats[Character::kStr] = 0;
+    c->stats[Character::kLck] = 0;
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"\"clamp(str/lck, 1, 5)\"", 1.0},
+        {"\"clamp(str + 9, 1, 5)\"", 5.0},
+        {"\"max(str/lck, 2)\"", 2.0},
+        {"\"min(str/lck, 2)\"", 2.0},
+    };
+    for (const auto& k : cases) EXPECT_DOUBLE_EQ(c->deval(value(k.text), -1.0), k.expected) << k.text;
+}
+
 // Rounded down, and past either end of the int range held at that end: 3e9 must not come back
 // negative.
 TEST(CharacterValues, WholeNumbersRoundDownAndSaturate) {

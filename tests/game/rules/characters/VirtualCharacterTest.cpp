@@ -59,10 +59,12 @@ TEST(VirtualCharacter, EvaluatesNumbersAndExpressionsOverItsStats) {
         {text("clamp(str, 6, 8)"), 5, 0, 6.0},
         {text("clamp(str, 6, 8)"), 7, 0, 7.0},
         {text("clamp(str, 6, 8)"), 10, 0, 8.0},
+        {text("clamp(str/lck, 1, 5)"), 0, 0, 1.0},  // 0/0: a NaN clamps to the low end
         {text("max(X, durability) + min(item_aux, size)"), 5, 0, 8.0},  // X 7, durability 2, aux 3
         {text("50%"), 5, 0, -1.0},                                      // no percentages here
         {text("no_such_name + 1"), 5, 0, -1.0},
     };
+    v->lck = 0;  // read only by the clamp of str/lck
     for (const Case& c : cases) {
         v->str = c.str;
         v->bonus_melee_damage = c.bonus_melee;
