@@ -60,6 +60,8 @@ using TipRect = std::array<double, 4>;
 
 class ToolTip : public DeriveComponentWithBoilerplate<ToolTip, Component, 2067> {
 public:
+    // Among the last of each pass, with the renderers.
+    int32_t update_priority() const override { return 999; }
     ~ToolTip() override;
     // Made once per director; a second one is refused with a warning and destroys itself, the
     // first staying in charge.

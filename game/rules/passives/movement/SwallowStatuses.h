@@ -21,6 +21,8 @@ public:
     // Binds this status to the swallowed character's half (once, from Consumed's set-up).
     void AttachConsumed(Consumed* consumed, const RukObject& data);
     void late_update() override;
+    // After the swallower's other statuses, in the updates and among its passives' hooks alike.
+    int32_t update_priority() const override { return 1; }
     void OnRemove() override;
     // A character that died inside is spat out, by the ability the data names, when the battle
     // next rests.

@@ -21,8 +21,10 @@ public:
     // The owner's picture runs again; one that died inside plays its death now.
     void OnRemove() override;
     TurnAction OnCharacterRequestAction(Character* acting) override;
-    // The cube drawn over the owner, whose pose holds while it is inside.
+    // The cube drawn over the owner, whose pose holds while it is inside: after the other
+    // statuses' updates, so that a sleep or a stun under the ice does not pose the owner.
     void late_update() override;
+    int32_t update_priority() const override { return 900; }
     // The owner was dead already when the status arrived.
     bool applied_to_corpse = false;
 

@@ -635,6 +635,21 @@ TEST(FreezeStatuses, IceBlocksShattersAndThawsIntoWater) {
     EXPECT_FALSE(f.control->IsBusy());
 }
 
+// Inside ice or stone the owner holds the pose of the one encased, though it sleeps: the cube's
+// update comes after the sleep's.
+TEST(FreezeStatuses, TheEncasedPoseWinsOverASleepUnderTheCube) {
+    for (const char* cube : {"Freeze", "Petrify"}) {
+        SCOPED_TRACE(cube);
+        StatusField f;
+        f.give("Sleep", f.b, 3, f.a);
+        f.give(cube, f.b, 2, f.a);
+        f.give("Sleep", f.a, 3, f.b);
+        for (int i = 0; i < 3; ++i) FixedStepper(*f.director).step(1);
+        EXPECT_EQ(f.b->animation_state, characters::kAnimStunned);
+        EXPECT_EQ(f.a->animation_state, characters::kAnimSleep) << "without a cube, the sleep poses its sleeper";
+    }
+}
+
 TEST(FreezeStatuses, StoneTakesOneDamageFliesFarAndKeepsNoStatus) {
     StatusField f;
     f.give("Petrify", f.b, 2, f.a);
