@@ -13,6 +13,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterLookups.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/statuses/Status.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
@@ -147,6 +148,8 @@ void Character::RollAndApplyEliteBuffs() {
     if (!elite_buffs.empty()) {
         color_multiply = {static_cast<float>(1 - (1 - 0.7) * 0.2), static_cast<float>(1 - (1 - 0.5) * 0.2),
                           static_cast<float>(1 - (1 - 0.5) * 0.2)};
+        // The art was set up before the roll: it takes the elite's tint now.
+        if (director) character_view(*director).tint_art(*this, color_multiply);
     }
 }
 

@@ -178,6 +178,8 @@ void SetUpCharacterGraphics(Character& c) {
     if (graphics.child("hint_uses_persistent_character_placeholder").get_bool_or(false)) GetOrAddPlaceholderAnimation(c);
     set_up_character_portrait(c, drawn);
     c.flasher = c.GetOrAddComponent<Flasher>();
+    // The definition's tint keys (a champion's grey among them) are the art's own colour.
+    colour_character_art(c, c.color_multiply, &c.color_add);
     // The clip's frame scripts start particle effects and drive lights.
     AddParticleHooks(c);
     AddLightSourceHooks(c);

@@ -608,6 +608,26 @@ void AnimatorCharacterView::set_art_colour(Character& c, const float (&multiply)
     if (c.renderer && c.renderer->display) c.renderer->display->color_transform = colour;
 }
 
+void colour_character_art(Character& c, const std::array<float, 3>& multiply, const std::array<float, 3>* add) {
+    auto* art = c.renderer ? dynamic_cast<swf::DisplayObjectContainer*>(c.renderer->display) : nullptr;
+    if (!art) return;
+    // The flasher writes its base colour over the art every step; one that has not started yet
+    // takes the art's colour as its base when it does.
+    Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr);
+    for (size_t i = 0; i < 3; ++i) {
+        art->color_transform.mult[i] = multiply[i];
+        if (add) art->color_transform.add[i] = (*add)[i];
+        if (f) {
+            f->base_color.mult[i] = multiply[i];
+            if (add) f->base_color.add[i] = (*add)[i];
+        }
+    }
+}
+
+void AnimatorCharacterView::tint_art(Character& c, const std::array<float, 3>& multiply) {
+    colour_character_art(c, multiply, nullptr);
+}
+
 void AnimatorCharacterView::restart_target_flash() { cats::highlight_clock() = 0; }
 
 void AnimatorCharacterView::lay_splat(Character& c) {
