@@ -375,8 +375,8 @@ void bind_character_script_functions(Character& c, Renderer& r) {
     b.bind_function("SetChampionVariant", [who](swf::MovieClip* variant) {
         const Character* ch = who.get();
         if (!ch || !variant) return;
-        // Frames counted from 0 here, from 1 in the clip's own numbering.
-        variant->gotoAndStop((ch->is_champion ? ch->piece_alt_frame : ch->piece_alt_frame - 1) + 1);
+        // The clip counts its frames from 0: the plain piece is the frame before the champion's.
+        variant->gotoAndStop(ch->is_champion ? ch->piece_alt_frame : ch->piece_alt_frame - 1);
     });
     b.bind_function("move_now", [who] {
         // Only a cast in progress can move now (the teleporting swallow completes its move).

@@ -1,7 +1,7 @@
 // The functions a character's frame scripts call by name: shakes that never shorten or weaken a
-// running one, render layers by name in any case, the gib mark, a clip that waits for the
-// character's projectiles and goes on when released, and the clips that show the final boss's
-// shield.
+// running one, render layers by name in any case, the gib mark, the champion variant's frame, a
+// clip that waits for the character's projectiles and goes on when released, and the clips that
+// show the final boss's shield.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,6 +87,25 @@ TEST(CharacterScriptFunctions, ShakesOnlyGrowAndLayersGoByName) {
     }
     EXPECT_TRUE(s.call("gib", {}));
     EXPECT_TRUE(s.c->gibbed);
+}
+
+// The art's variant clip shows the frame before piece_alt_frame (its frames count from 0), a
+// champion's the frame itself; a frame past the clip's end holds at its last.
+TEST(CharacterScriptFunctions, TheChampionVariantShowsItsFrameCountedFromZero) {
+    const struct Row {
+        bool champion;
+        int32_t piece_alt_frame, shown;
+    } rows[] = {{false, 1, 0}, {true, 1, 1}, {false, 2, 1}, {true, 2, 2}, {true, 5, 2}};
+    for (const Row& r : rows) {
+        Scripted s;
+        s.c->is_champion = r.champion;
+        s.c->piece_alt_frame = r.piece_alt_frame;
+        const std::unique_ptr<swf::MovieClip> variant(still_clip());
+        variant->setPlaying(true);
+        EXPECT_TRUE(s.call("SetChampionVariant", {Param::from_pointer(variant.get())}));
+        EXPECT_EQ(variant->current_frame, r.shown) << r.champion << " " << r.piece_alt_frame;
+        EXPECT_FALSE(variant->playing());
+    }
 }
 
 TEST(CharacterScriptFunctions, AClipWaitingForItsHookGoesOnWhenReleased) {
