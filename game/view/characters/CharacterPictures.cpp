@@ -403,7 +403,9 @@ void bind_character_script_functions(Character& c, Renderer& r) {
         if (!effect) return;
         move_to_layer(*effect, kOriginEffectLayer);
         scene->AddComponent<AnimationDeleter>(e);
-        const Vec3D at = own->child_world_position("particle_origin", ch->display_position);
+        // The child's place is the art's, which stands where the character does.
+        const Vec3D o = own->child_world_position("particle_origin", Vec3D{});
+        const Vec3D at{ch->display_position.x + o.x, ch->display_position.y + o.y, ch->display_position.z + o.z};
         if (Transform* t = e->GetComponent<Transform>()) t->position = t->previous_position = at;
     });
     b.bind_function("ScreenShake", [who](double duration, double strength) {
