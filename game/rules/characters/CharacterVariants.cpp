@@ -141,7 +141,10 @@ void Character::RollAndApplyEliteBuffs() {
     for (const std::string& n : elite_buffs) {
         bool from_boss_table = false;
         const RukObject& d = content.GetEliteBuff(n, boss, &from_boss_table);
-        for (const RukObject& p : d.child("passives")) attach_passive(p.name, this, p, true);
+        for (const RukObject& p : d.child("passives")) {
+            Passive* made = attach_passive(p.name, this, p, true);
+            if (made && made->IsStatus()) static_cast<Status*>(made)->make_permanent();
+        }
         const std::string bare = n.rfind("Boss", 0) == 0 ? n.substr(4) : n;
         elite_buff_labels.push_back(from_boss_table ? "Boss" + bare : bare);
     }
