@@ -98,7 +98,7 @@ double Character::deval(const RukObject& value, double default_value, int level,
     v[ValueTable::kRange] = bonus_range;
     v[ValueTable::kMeleeRange] = bonus_melee_range;
     v[ValueTable::kSpellRange] = bonus_spell_range;
-    v[ValueTable::kSize] = grid_object ? grid_object->size_code : 1;
+    v[ValueTable::kSize] = grid_object ? grid_object->size : 1.0;
     v[ValueTable::kLevel] = level;
     v[ValueTable::kReach] =
         basic_attack ? held(int64_t{basic_attack->target_info.max_range} + basic_attack->target_info.max_aoe) : 0;

@@ -13,6 +13,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterLookups.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/statuses/Status.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
@@ -140,13 +141,18 @@ void Character::RollAndApplyEliteBuffs() {
     for (const std::string& n : elite_buffs) {
         bool from_boss_table = false;
         const RukObject& d = content.GetEliteBuff(n, boss, &from_boss_table);
-        for (const RukObject& p : d.child("passives")) attach_passive(p.name, this, p, true);
+        for (const RukObject& p : d.child("passives")) {
+            Passive* made = attach_passive(p.name, this, p, true);
+            if (made && made->IsStatus()) static_cast<Status*>(made)->make_permanent();
+        }
         const std::string bare = n.rfind("Boss", 0) == 0 ? n.substr(4) : n;
         elite_buff_labels.push_back(from_boss_table ? "Boss" + bare : bare);
     }
     if (!elite_buffs.empty()) {
         color_multiply = {static_cast<float>(1 - (1 - 0.7) * 0.2), static_cast<float>(1 - (1 - 0.5) * 0.2),
                           static_cast<float>(1 - (1 - 0.5) * 0.2)};
+        // The art was set up before the roll: it takes the elite's tint now.
+        if (director) character_view(*director).tint_art(*this, color_multiply);
     }
 }
 

@@ -8,6 +8,7 @@
 // move it and the view copies it into the drawing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -175,6 +176,9 @@ public:
     // Sets the colour of the character's art itself (red, green, blue and alpha, multiplied first,
     // then the offset added), under every per-step tint; it stays until something sets it again.
     virtual void set_art_colour(Character&, const float (& /*multiply*/)[4], const float (& /*add*/)[4]) {}
+    // Tints the character's art itself: its red, green and blue multipliers become these, under
+    // every per-step tint and flash; its offsets (a flat colour) and its alpha stay as they are.
+    virtual void tint_art(Character&, const std::array<float, 3>& /*multiply*/) {}
     // A popped corpse that splats: a still picture of the character lying on the ground stays
     // behind as a splatter, and the character's own picture goes under the living.
     virtual void lay_splat(Character&) {}

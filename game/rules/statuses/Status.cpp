@@ -138,6 +138,11 @@ void Status::TickDown(bool guarded) {
     if (stacks == 0) Remove();
 }
 
+void Status::make_permanent() {
+    if (removed_on_death) active_while_dead = false;
+    removed_on_death = false;
+}
+
 namespace {
 // Compared by length first: nearly every name asked is not "None".
 bool is_none(const std::string& name) { return name.size() == 4 && name == std::string_view("None"); }

@@ -76,6 +76,9 @@ public:
     // is left), and the status goes at 0; a negative count stays. Guarded, it acts only when the
     // owner's turn began with the status present (or its data said "tickdown_this_turn").
     void TickDown(bool guarded);
+    // An elite's buff: the status is no longer removed when its owner dies, and one that was rests
+    // while the owner is dead instead.
+    void make_permanent();
 
     // The character that applied the status last; null once it is gone.
     Character* get_source() const { return source.get(); }

@@ -36,6 +36,7 @@
 #include "game/view/cats/Flasher.h"
 #include "game/view/cats/OwnedMaterial.h"
 #include "game/view/cats/SingingCat.h"
+#include "game/view/dialogue/Tutorial.h"
 #include "game/view/house/HouseCat.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -178,6 +179,8 @@ void SetUpCharacterGraphics(Character& c) {
     if (graphics.child("hint_uses_persistent_character_placeholder").get_bool_or(false)) GetOrAddPlaceholderAnimation(c);
     set_up_character_portrait(c, drawn);
     c.flasher = c.GetOrAddComponent<Flasher>();
+    // The definition's tint keys (a champion's grey among them) are the art's own colour.
+    colour_character_art(c, c.color_multiply, &c.color_add);
     // The clip's frame scripts start particle effects and drive lights.
     AddParticleHooks(c);
     AddLightSourceHooks(c);
@@ -284,6 +287,13 @@ void AnimatorCharacterLook::set_singing(Component& parts, bool on) {
 
 double AnimatorCharacterLook::sing_block_timer(const Component& parts) const {
     return parts.has_type(CatParts::kTypeId) ? static_cast<const CatParts&>(parts).sing_block_timer : 0.0;
+}
+
+bool AnimatorCharacterLook::tutorial_dialogue_playing(const Component& voice) const {
+    // Found each time rather than kept: a voice made before the campaign's guide, or one that
+    // outlives it, still asks the live one.
+    const dialogue::Tutorial* guide = voice.director ? dialogue::campaign_guide(*voice.director) : nullptr;
+    return guide && guide->current_sequence != nullptr;
 }
 
 const CatData* AnimatorCharacterLook::house_cat_record(const Component& c) const {

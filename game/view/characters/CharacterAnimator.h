@@ -81,6 +81,8 @@ public:
     void play_voice(Component& parts, const std::string& mood, bool force, double volume, double pitch) override;
     void set_singing(Component& parts, bool on) override;
     double sing_block_timer(const Component& parts) const override;
+    // The campaign's guide has a sequence running.
+    bool tutorial_dialogue_playing(const Component& voice) const override;
     const CatData* house_cat_record(const Component& house_cat) const override;
     bool house_cat_asleep(const Component& house_cat) const override;
     bool hook_waiting(const Character& c) const override;

@@ -375,8 +375,8 @@ void bind_character_script_functions(Character& c, Renderer& r) {
     b.bind_function("SetChampionVariant", [who](swf::MovieClip* variant) {
         const Character* ch = who.get();
         if (!ch || !variant) return;
-        // Frames counted from 0 here, from 1 in the clip's own numbering.
-        variant->gotoAndStop((ch->is_champion ? ch->piece_alt_frame : ch->piece_alt_frame - 1) + 1);
+        // The clip counts its frames from 0: the plain piece is the frame before the champion's.
+        variant->gotoAndStop(ch->is_champion ? ch->piece_alt_frame : ch->piece_alt_frame - 1);
     });
     b.bind_function("move_now", [who] {
         // Only a cast in progress can move now (the teleporting swallow completes its move).
@@ -403,7 +403,9 @@ void bind_character_script_functions(Character& c, Renderer& r) {
         if (!effect) return;
         move_to_layer(*effect, kOriginEffectLayer);
         scene->AddComponent<AnimationDeleter>(e);
-        const Vec3D at = own->child_world_position("particle_origin", ch->display_position);
+        // The child's place is the art's, which stands where the character does.
+        const Vec3D o = own->child_world_position("particle_origin", Vec3D{});
+        const Vec3D at{ch->display_position.x + o.x, ch->display_position.y + o.y, ch->display_position.z + o.z};
         if (Transform* t = e->GetComponent<Transform>()) t->position = t->previous_position = at;
     });
     b.bind_function("ScreenShake", [who](double duration, double strength) {
@@ -606,6 +608,26 @@ void AnimatorCharacterView::set_art_colour(Character& c, const float (&multiply)
     Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr);
     if (f) f->base_color = colour;
     if (c.renderer && c.renderer->display) c.renderer->display->color_transform = colour;
+}
+
+void colour_character_art(Character& c, const std::array<float, 3>& multiply, const std::array<float, 3>* add) {
+    auto* art = c.renderer ? dynamic_cast<swf::DisplayObjectContainer*>(c.renderer->display) : nullptr;
+    if (!art) return;
+    // The flasher writes its base colour over the art every step; one that has not started yet
+    // takes the art's colour as its base when it does.
+    Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr);
+    for (size_t i = 0; i < 3; ++i) {
+        art->color_transform.mult[i] = multiply[i];
+        if (add) art->color_transform.add[i] = (*add)[i];
+        if (f) {
+            f->base_color.mult[i] = multiply[i];
+            if (add) f->base_color.add[i] = (*add)[i];
+        }
+    }
+}
+
+void AnimatorCharacterView::tint_art(Character& c, const std::array<float, 3>& multiply) {
+    colour_character_art(c, multiply, nullptr);
 }
 
 void AnimatorCharacterView::restart_target_flash() { cats::highlight_clock() = 0; }

@@ -3,6 +3,8 @@
 // number gets its clip with its text, colours and icons.
 #pragma once
 
+#include <array>
+
 #include "game/rules/characters/CharacterView.h"
 #include "game/view/characters/Uses.h"
 
@@ -53,6 +55,7 @@ public:
     void flash_as_target(Character& c) override;
     void compose_tint(Character& c, const float (&multiply)[3], const float (&add)[3]) override;
     void set_art_colour(Character& c, const float (&multiply)[4], const float (&add)[4]) override;
+    void tint_art(Character& c, const std::array<float, 3>& multiply) override;
     void fade_for_step(Character& c, double factor) override;
     void restart_target_flash() override;
     void lay_splat(Character& c) override;
@@ -81,5 +84,8 @@ void bind_character_picture(Character& c, Renderer& r);
 // The game's functions that the character's frame scripts call by name (screen shakes and
 // effects, rings, sounds, render layers, the champion variant, a wait for the projectiles).
 void bind_character_script_functions(Character& c, Renderer& r);
+// Lays red, green and blue multipliers, and offsets when given, on the character's art (when it
+// is a container or a clip) and under its flasher's flashes and tints; alpha stays as it is.
+void colour_character_art(Character& c, const std::array<float, 3>& multiply, const std::array<float, 3>* add);
 
 }  // namespace brennic::characters

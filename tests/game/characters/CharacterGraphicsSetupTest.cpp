@@ -1,7 +1,7 @@
 // What the graphics set-up attaches to a character of each kind (drawn from a cat, from a clip of
 // its own, an object): the body art, the face hooks, the particle and light hooks of the clip's
 // frame scripts, and which portrait symbol it takes; and a tileset that draws a generic clip with
-// one of its own.
+// one of its own; the colour the definition's tint keys and an elite's roll give the art.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,13 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/RenderCore.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/characters/CharacterContent.h"
+#include "game/rules/characters/DamageInstance.h"
+#include "game/view/cats/Flasher.h"
+#include "game/view/characters/CharacterPictures.h"
+#include "tests/game/rules/battlefield/BattleFixture.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/view/characters/CharacterAccessors.h"
@@ -392,6 +399,88 @@ TEST(CharacterGraphicsSetup, TheDefinitionsSoundRenamesGoToTheSourceAndADeathInj
     EXPECT_EQ(source->remap.find(std::string("DeathSound"))->second, "LimpDeath");
     set_character_look(b.director, nullptr);
     c->definition = &RukObject::shared_null;
+}
+
+// The tint keys of a definition, and a champion's grey, colour the art from its set-up; an elite's
+// roll at its start tints it again, over a flat colour's offsets. The flasher keeps the colour
+// under a hit's flash, so the art ends the flash as tinted as it began.
+TEST(CharacterGraphicsSetup, TheTintKeysAndAnElitesRollColourTheArtAndAHitsFlashEndsOnIt) {
+    auto content = std::make_shared<CharacterContent>();
+    content->characters = RukObject::load_from_text(
+        "Pigeon { graphics { movieclip Pigeon } }\n"
+        "Rosy { graphics { movieclip Pigeon tint [1 0 0] } }\n"
+        "Blued { graphics { movieclip Pigeon flat_tint [0 0 1 0.4] } }\n"
+        "Tabby { graphics { movieclip _CAT } }\n");
+    content->elite_buffs = RukObject::load_from_text("Tough { value 1 }");
+    set_character_content(content);
+    const struct Row {
+        const char* spawn;
+        std::array<float, 3> multiply, add;
+    } rows[] = {
+        {"Pigeon", {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+        // Amount 0.5 by default: 1 - (1 - channel) x 0.5.
+        {"Rosy", {1.0f, 0.5f, 0.5f}, {0.0f, 0.0f, 0.0f}},
+        {"Blued", {0.6f, 0.6f, 0.6f}, {0.0f, 0.0f, 0.4f}},
+        // Grey (0.5, 0.5, 0.5) at 0.2.
+        {"Pigeon_Champion", {0.9f, 0.9f, 0.9f}, {0.0f, 0.0f, 0.0f}},
+        // (0.7, 0.5, 0.5) at 0.2, in place of the grey.
+        {"Pigeon_Elite", {0.94f, 0.9f, 0.9f}, {0.0f, 0.0f, 0.0f}},
+        {"Blued_Elite", {0.94f, 0.9f, 0.9f}, {0.0f, 0.0f, 0.4f}},
+        {"Tabby_Elite", {0.94f, 0.9f, 0.9f}, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.spawn);
+        KnownClipsShell shell({"Pigeon", "CatFighter", "DefaultShadow", "DamageNumber"});
+        AnimatorCharacterView view;
+        test::BattleFixture b;
+        b.director->context.shell = &shell;
+        install_character_look(*b.director);
+        set_character_view(*b.director, &view);
+        b.scene->AddComponent<RenderCore>(b.scene->create_entity(), 40);
+        b.grid->resize(4, 4);
+        b.scene->AddComponent<Level>(b.scene->create_entity())->difficulty.elite_buffs = 1;
+        Character* foe = b.add("Foe", 0, 1, {0, 0});
+        foe->grid_object->character = foe;
+        Character* c = b.add(r.spawn, 0, 2, {1, 0});
+        c->grid_object->character = c;
+        {
+            auto streams = b.director->use_streams();
+            c->init(r.spawn, false, false);
+            c->health = c->max_health = 20;
+            c->start();
+        }
+        ASSERT_NE(c->renderer, nullptr);
+        ASSERT_NE(c->flasher, nullptr);
+        const auto expect_colour = [&](const char* when) {
+            const swf::ColorTransform& shown = c->renderer->display->color_transform;
+            for (size_t i = 0; i < 3; ++i) {
+                EXPECT_NEAR(shown.mult[i], r.multiply[i], 1e-6) << when << ", channel " << i;
+                EXPECT_NEAR(shown.add[i], r.add[i], 1e-6) << when << ", channel " << i;
+            }
+            EXPECT_FLOAT_EQ(shown.mult[3], 1.0f) << when;
+        };
+        expect_colour("set up");
+        b.step(3);
+        expect_colour("drawn");
+
+        // The clip has no "hit": the blow flashes the picture instead.
+        DamageInstance blow;
+        blow.source = foe->grid_object;
+        blow.amount = 3;
+        blow.cant_miss = true;
+        blow.crit_multiplier = 1.0;
+        blow.direction = {1, 0};
+        blow.target_cell = c->grid_object->cell;
+        c->ReceiveDamage(blow);
+        ASSERT_GT(c->flasher->flash_time, 0.0) << "the hit flashes";
+        b.step(30);
+        ASSERT_LE(c->flasher->flash_time, 0.0);
+        expect_colour("after the flash");
+        set_character_view(*b.director, nullptr);
+        set_character_look(*b.director, nullptr);
+        b.director->destroy_all();
+    }
+    set_character_content(nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The functions a character's frame scripts call by name: shakes that never shorten or weaken a
-// running one, render layers by name in any case, the gib mark, a clip that waits for the
-// character's projectiles and goes on when released, and the clips that show the final boss's
-// shield.
+// running one, render layers by name in any case, the gib mark, the champion variant's frame, an
+// effect at the art's particle origin, a clip that waits for the character's projectiles and goes
+// on when released, and the clips that show the final boss's shield.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,9 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
@@ -26,6 +29,7 @@
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/support/DemoArtShell.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -87,6 +91,54 @@ TEST(CharacterScriptFunctions, ShakesOnlyGrowAndLayersGoByName) {
     }
     EXPECT_TRUE(s.call("gib", {}));
     EXPECT_TRUE(s.c->gibbed);
+}
+
+// The art's variant clip shows the frame before piece_alt_frame (its frames count from 0), a
+// champion's the frame itself; a frame past the clip's end holds at its last.
+TEST(CharacterScriptFunctions, TheChampionVariantShowsItsFrameCountedFromZero) {
+    const struct Row {
+        bool champion;
+        int32_t piece_alt_frame, shown;
+    } rows[] = {{false, 1, 0}, {true, 1, 1}, {false, 2, 1}, {true, 2, 2}, {true, 5, 2}};
+    for (const Row& r : rows) {
+        Scripted s;
+        s.c->is_champion = r.champion;
+        s.c->piece_alt_frame = r.piece_alt_frame;
+        const std::unique_ptr<swf::MovieClip> variant(still_clip());
+        variant->setPlaying(true);
+        EXPECT_TRUE(s.call("SetChampionVariant", {Param::from_pointer(variant.get())}));
+        EXPECT_EQ(variant->current_frame, r.shown) << r.champion << " " << r.piece_alt_frame;
+        EXPECT_FALSE(variant->playing());
+    }
+}
+
+// A named effect starts where the art's "particle_origin" stands, wherever the character stands
+// on the board, on the origin effects' layer.
+TEST(CharacterScriptFunctions, AnEffectAtTheParticleOriginStandsWhereTheCharacterDoes) {
+    for (const Vec3D standing : {Vec3D{0.0, 0.0, 0.0}, Vec3D{3.5, 0.25, 2.5}}) {
+        art_shell::EmptyClipShell shell;
+        Scripted s;
+        s.director.context.shell = &shell;
+        s.scene->AddComponent<RenderCore>(s.scene->create_entity(), 40);
+        auto* origin = still_clip();
+        origin->name = "particle_origin";
+        origin->matrix.tx = 40.0f;
+        origin->matrix.ty = -30.0f;
+        s.clip->addChild(origin, true);
+        s.c->display_position = standing;
+        const Vec3D offset = s.r->child_world_position("particle_origin", Vec3D{});
+        ASSERT_NE(offset, Vec3D{}) << "the child stands off the art's ground point";
+        EXPECT_TRUE(s.call("FullScreenEffect", {Param("Burst")}));
+        RendererIso* made = nullptr;
+        for (Entity* e : s.scene->entities)
+            if (auto* r = e->GetComponent<RendererIso>(); r && r->clip_name == "Burst") made = r;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->layer, 32);
+        EXPECT_NE(made->entity->GetComponent<AnimationDeleter>(), nullptr);
+        EXPECT_DOUBLE_EQ(made->transform->position.x, standing.x + offset.x);
+        EXPECT_DOUBLE_EQ(made->transform->position.y, standing.y + offset.y);
+        EXPECT_DOUBLE_EQ(made->transform->position.z, standing.z + offset.z);
+    }
 }
 
 TEST(CharacterScriptFunctions, AClipWaitingForItsHookGoesOnWhenReleased) {

@@ -150,6 +150,36 @@ TEST(HouseCatSounds, TheCatMeowsByItsMoodAndADeadCatIsSilent) {
     }
 }
 
+// While the campaign's guide plays one of its sequences a cat holds its voice; a meow that was due
+// comes no sooner than 5 s after the guide has finished.
+TEST(HouseCatSounds, WhileTheGuideSpeaksACatHoldsItsMeowUntilFiveSecondsAfter) {
+    SoundHome home;
+    house::HouseCat* cat = home.new_cat();
+    ASSERT_NE(cat, nullptr);
+    ASSERT_NE(cat->parts, nullptr);
+    auto* voice = cat->GetComponent<CombatCatVoice_Emotions>();
+    ASSERT_NE(voice, nullptr);
+    dialogue::Tutorial* guide = dialogue::campaign_guide(*home.director);
+    ASSERT_NE(guide, nullptr);
+    const std::string meow = cat->parts->visuals.voice + "/Happy";
+    home.fixed(2);
+    voice->singing_phase = false;
+    voice->sing_timer = 1e6;
+    voice->voice_timer = 0.001;
+    home.heard.clear();
+    ASSERT_TRUE(guide->StartSequence("house_pipe", nullptr, false));
+    home.fixed(60);
+    ASSERT_NE(guide->current_sequence, nullptr) << "the guide has stopped speaking";
+    EXPECT_EQ(home.count(meow), 0) << "a meow over the guide";
+    EXPECT_DOUBLE_EQ(voice->voice_timer, 5.0);
+    guide->EndSequence();
+    // 5 s are 300 steps of 1/60 s.
+    home.fixed(295);
+    EXPECT_EQ(home.count(meow), 0) << "a meow sooner than 5 s after the guide";
+    home.fixed(10);
+    EXPECT_EQ(home.count(meow), 1);
+}
+
 TEST(HouseCatSounds, SettingACatUpAtHomeLeavesTheRulesStreamAlone) {
     SoundHome home;
     cats::CatData* data = home.campaign->cat_database->CreateCat(3);

@@ -180,10 +180,7 @@ void add_random_elite_buff(DamageInstance*, Character* target, Character*, int, 
     const RukObject& buff = content.GetEliteBuff(name, boss, &from_boss_table);
     for (const RukObject& p : buff.child("passives")) {
         Passive* made = attach_passive(p.name, target, p, true);
-        if (!made || !made->IsStatus()) continue;
-        auto* status = static_cast<Status*>(made);
-        if (status->removed_on_death) status->active_while_dead = false;
-        status->removed_on_death = false;
+        if (made && made->IsStatus()) static_cast<Status*>(made)->make_permanent();
     }
     target->elite_buffs.push_back(from_boss_table ? "Boss" + pick.name : pick.name);
 }

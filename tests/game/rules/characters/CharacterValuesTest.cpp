@@ -121,6 +121,21 @@ TEST(CharacterValues, AClampOfNaNGivesItsLowEnd) {
     for (const auto& k : cases) EXPECT_DOUBLE_EQ(c->deval(value(k.text), -1.0), k.expected) << k.text;
 }
 
+// "size" in a formula is the size value of the character's footprint (1, 2, 3 or 10), not the code
+// that names its shape (510 for a 5 by 10 footprint, -1 for a mirrored pair).
+TEST(CharacterValues, TheSizeIsTheFootprintsSizeValue) {
+    const struct {
+        const char* footprint;
+        double size;
+    } cases[] = {{"1x1", 1.0}, {"2x2", 2.0}, {"3x3", 3.0}, {"5x10", 10.0}, {"gemini", 1.0}};
+    for (const auto& k : cases) {
+        BattleFixture b;
+        Character* c = b.add("x", 0);
+        ASSERT_TRUE(c->grid_object->set_footprint(k.footprint)) << k.footprint;
+        EXPECT_DOUBLE_EQ(c->deval(value("\"size * 2\""), -1.0), 2.0 * k.size) << k.footprint;
+    }
+}
+
 // Rounded down, and past either end of the int range held at that end: 3e9 must not come back
 // negative.
 TEST(CharacterValues, WholeNumbersRoundDownAndSaturate) {

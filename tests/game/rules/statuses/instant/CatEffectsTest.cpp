@@ -1,9 +1,12 @@
-// A cat's class change at its level, and a random elite buff it may still take.
+// A cat's class change at its level, and a random elite buff it may still take; the statuses of an
+// elite's buffs stay through its death.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "game/rules/battlefield/Level.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "tests/game/rules/statuses/instant/EffectBoardFixture.h"
 
@@ -112,6 +115,41 @@ TEST(BodyCatAndBossEffects, ABuffForTheBattlesStartIsNotOfferedOnceTheTurnsHaveB
             }
             apply_status("AddRandomEliteBuff", c, 1, nullptr, c, nullptr, false, true);
             EXPECT_EQ(c->elite_buffs, r.after);
+        }
+        characters::set_character_content(nullptr);
+    }
+}
+
+// A status an elite's buff gives is not removed when the elite dies, whether the elite rolled the
+// buff at its start or took it from the random elite buff effect.
+TEST(BodyCatAndBossEffects, AStatusFromAnEliteBuffStaysThroughItsOwnersDeath) {
+    for (const bool rolled : {true, false}) {
+        SCOPED_TRACE(rolled ? "rolled at the start" : "given by the effect");
+        auto content = std::make_shared<characters::CharacterContent>();
+        content->elite_buffs = test::ruk("Lucky { passives { DoubleLoot 1 } }");
+        characters::set_character_content(content);
+        {
+            BoundBattle b;
+            b.scene->AddComponent<battlefield::Level>(b.scene->create_entity())->difficulty.elite_buffs = 1;
+            Character* c = b.cat("C", {3, 3}, 2);
+            Character* d = b.cat("D", {6, 6}, 1);
+            const RukObject& definition = b.keep("{ properties { } }");
+            c->definition = &definition;
+            c->is_elite = c->champion_or_elite = true;
+            if (rolled)
+                c->RollAndApplyEliteBuffs();
+            else
+                apply_status("AddRandomEliteBuff", c, 1, nullptr, c, nullptr, false, true);
+            ASSERT_EQ(c->elite_buffs, std::vector<std::string>{"Lucky"});
+            ASSERT_EQ(bound_test::live(c, "DoubleLoot"), 1);
+            b.hit(c, 100, d);
+            ASSERT_TRUE(c->dead);
+            // A dead owner's list leaves out what rests while it is dead: the entity still holds it.
+            const auto kept = std::count_if(c->entity->components.begin(), c->entity->components.end(), [](Component* k) {
+                return k && !k->destroyed && k->has_type(Passive::kTypeId) && static_cast<Passive*>(k)->IsA("DoubleLoot") &&
+                       !static_cast<Passive*>(k)->removed;
+            });
+            EXPECT_EQ(kept, 1);
         }
         characters::set_character_content(nullptr);
     }
