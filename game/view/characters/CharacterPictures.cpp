@@ -575,7 +575,10 @@ double AnimatorCharacterView::combat_speed(Component& in_battle) {
 
 void AnimatorCharacterView::flash(Character& c, double seconds) {
     Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr);
-    if (f) f->flash_time = std::max(f->flash_time, seconds);
+    if (!f) return;
+    // A hit's flash is white, whatever the art's own colours.
+    f->flash_color = swf::ColorTransform{{1, 1, 1, 1}, {1, 1, 1, 0}};
+    f->flash_time = std::max(f->flash_time, seconds);
 }
 
 void AnimatorCharacterView::flash_as_target(Character& c) {

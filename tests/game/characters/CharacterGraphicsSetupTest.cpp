@@ -473,6 +473,10 @@ TEST(CharacterGraphicsSetup, TheTintKeysAndAnElitesRollColourTheArtAndAHitsFlash
         blow.target_cell = c->grid_object->cell;
         c->ReceiveDamage(blow);
         ASSERT_GT(c->flasher->flash_time, 0.0) << "the hit flashes";
+        b.step(1);
+        const swf::ColorTransform& flashed = c->renderer->display->color_transform;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_GE(flashed.add[i], 1.0f) << "white while it flashes, channel " << i;
         b.step(30);
         ASSERT_LE(c->flasher->flash_time, 0.0);
         expect_colour("after the flash");
