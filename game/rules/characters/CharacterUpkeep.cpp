@@ -116,6 +116,7 @@ void Character::update() {
                     Character* c = self.get();
                     if (!c) return;
                     if (!c->death_animation_started && character_look(c->director).has_animation(*c, "dying")) return;
+                    c->RefreshCorpseCounter();
                     c->death_animation_started = true;
                 });
             // A body without a dying animation of its own still falls, and is heard falling: its
