@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
+#include "engine/ComponentSystem/FixedStepper.h"
 #include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/CharacterAnimation.h"
@@ -226,16 +227,22 @@ TEST(CharacterUpdate, EveryDeathIsHeardOnceWithOrWithoutADyingAnimation) {
     }
 }
 
-// The body shows how many hits it still takes once it has fallen, not while it falls; a body
-// that takes none bursts as it lands.
+// The body shows how many hits it still takes once it has fallen and the battle has settled, not
+// while it falls; a body that takes none bursts then.
 TEST(CharacterUpdate, AFallenBodyShowsItsCorpseCounterOnceItsDyingAnimationEnds) {
     auto counter = [](Character* c) -> Passive* {
         for (Component* comp : c->entity->components)
             if (comp && !comp->destroyed && comp->type_id() == class_id::CorpseCounter) return static_cast<Passive*>(comp);
         return nullptr;
     };
+    // A battle under way (its characters set up, past its opening pause), stepped as the game steps it.
+    auto under_way = [](LookBattle& battle) {
+        battle.control->start_delay = -1.0;
+        FixedStepper(*battle.director).step(1);
+    };
     LookBattle b;
     b.look.animations = {"dyingF"};
+    under_way(b);
     b.set_max_health(b.a, 10);
     b.a->base_corpse_health = 3;
     b.a->health = 0;
@@ -243,18 +250,23 @@ TEST(CharacterUpdate, AFallenBodyShowsItsCorpseCounterOnceItsDyingAnimationEnds)
     b.a->update();
     EXPECT_EQ(counter(b.a), nullptr) << "still falling";
     b.look.pending_done();
+    EXPECT_EQ(counter(b.a), nullptr) << "fallen, but the battle has not settled since";
+    FixedStepper(*b.director).step(1);
     ASSERT_NE(counter(b.a), nullptr);
     EXPECT_EQ(counter(b.a)->stacks, 3);
     EXPECT_FALSE(b.a->corpse_popped);
 
     LookBattle frail;
     set_character_look(*frail.director, nullptr);
+    under_way(frail);
     frail.set_max_health(frail.a, 10);
     frail.a->base_corpse_health = 0;
     frail.a->health = 0;
     frail.a->dead = true;
     frail.a->update();
-    EXPECT_TRUE(frail.a->corpse_popped) << "no hits left: it bursts once it has fallen";
+    EXPECT_FALSE(frail.a->corpse_popped) << "fallen, but the battle has not settled since";
+    FixedStepper(*frail.director).step(1);
+    EXPECT_TRUE(frail.a->corpse_popped) << "no hits left: it bursts once the battle settles";
     EXPECT_EQ(counter(frail.a), nullptr);
 }
 

@@ -127,7 +127,7 @@ TEST(CorpseCounter, TheLaterBlowsOfTheStrikeThatFellsACharacterTakeNoCount) {
     EXPECT_FALSE(c->death_animation_started);
     EXPECT_EQ(c->status_stacks("CorpseCounter"), 2);
     EXPECT_FALSE(c->corpse_popped);
-    b.frame();
+    b.rest();
     ASSERT_TRUE(c->death_animation_started);
     EXPECT_EQ(c->status_stacks("CorpseCounter"), 3);
     b.cast(k, flurry, k->position());
