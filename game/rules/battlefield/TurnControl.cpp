@@ -138,6 +138,7 @@ void TurnControl::update() {
 
     BattleServices& services = battle_services(*director);
     if (current_action.kind() == TurnActionKind::None && !IsBusy()) {
+        show_due_corpse_counters();
         const bool was_idle = actions.empty();
         if (was_idle) {
             for (Character* c : scene_characters(*this)) services.passive_hook(*c, PassiveHook::PreIdleUpkeep);
@@ -159,6 +160,9 @@ void TurnControl::update() {
             }
             for (int i = 0; i < kLoopLimit; ++i) {
                 // A busy pass does nothing, so nothing can end the wait before the next update.
+                if (IsBusy()) break;
+                // A body with no hits left bursts here, and its poof holds what comes next.
+                show_due_corpse_counters();
                 if (IsBusy()) break;
                 if (!actions.empty()) {
                     current_action = std::move(actions.front());
@@ -223,6 +227,8 @@ void TurnControl::ask_for_decision() {
 void TurnControl::run_round_end_step() {
     BattleServices& services = battle_services(*director);
     while (!round_end_objects.empty() && !IsBusy()) {
+        show_due_corpse_counters();
+        if (IsBusy()) break;
         const ComponentHandle h = round_end_objects.front();
         round_end_objects.erase(round_end_objects.begin());
         auto* o = static_cast<TacticsObject*>(h.get());
@@ -240,6 +246,12 @@ void TurnControl::run_round_end_step() {
     }
     if (round_end_objects.empty() && round_end_passives.empty() && !IsBusy())
         current_action.plain.kind = TurnActionKind::None;
+}
+
+// Between the steps of a battle, drawn or not, every fall has ended: drawn, a clip still playing
+// keeps the battle busy. The counts shown here are shown at the same point of the battle either way.
+void TurnControl::show_due_corpse_counters() {
+    for (Character* c : scene_characters(*this)) c->ShowDueCorpseCounter();
 }
 
 void TurnControl::end_running_turn() {

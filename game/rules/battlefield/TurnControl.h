@@ -121,6 +121,7 @@ private:
     void begin_pending_turn();
     void ask_for_decision();
     void run_round_end_step();
+    void show_due_corpse_counters();
     void end_running_turn();
     void build_round_end_lists();
     void announce_round();

@@ -484,6 +484,9 @@ public:
     bool corpse_popped = false;
     bool pop_corpse_now = false;
     bool death_animation_started = false;
+    // The body's fall has ended and the count of the blows it still takes waits for the battle to
+    // settle (ShowDueCorpseCounter).
+    bool corpse_counter_due = false;
     bool death_rattle_active = false;
     bool use_turn_animations = false;
     bool four_way_animations = false;
@@ -913,6 +916,9 @@ public:
     // it only sets health.
     void Revive(int32_t new_health);
     void RefreshCorpseCounter();
+    // Shows the count of a body whose fall has ended, when it is still a corpse. The turn
+    // controller calls it whenever the battle settles, before whatever comes next.
+    void ShowDueCorpseCounter();
     void PopCorpse(bool force);
     void OnCorpsePop(bool force);
     // Kills the character when it lives and takes its body off the board, splattering even when

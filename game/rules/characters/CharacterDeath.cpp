@@ -167,6 +167,7 @@ void Character::Revive(int32_t new_health) {
     if (entity)
         for (Component* c : entity->components)
             if (c && !c->destroyed && c->type_id() == class_id::CorpseCounter) static_cast<Passive*>(c)->Remove();
+    corpse_counter_due = false;
     if (death_animation_started) {
         death_animation_started = false;
         if (Presentation* view = presentation_of(this)) view->queue_animation(this, "revive");
@@ -189,6 +190,12 @@ void Character::RefreshCorpseCounter() {
         shown->stacks = corpse_health;
     else
         apply_status("CorpseCounter", this, corpse_health, nullptr, nullptr, nullptr, false, true);
+}
+
+void Character::ShowDueCorpseCounter() {
+    if (!corpse_counter_due) return;
+    corpse_counter_due = false;
+    if (dead && !corpse_popped) RefreshCorpseCounter();
 }
 
 void Character::PopCorpse(bool force) {

@@ -117,6 +117,15 @@ void Character::update() {
                     if (!c) return;
                     if (!c->death_animation_started && character_look(c->director).has_animation(*c, "dying")) return;
                     c->death_animation_started = true;
+                    // The fall ends with its clip when drawn but at once headless, while the
+                    // blow that felled the body may still be landing (its knockback crashing the
+                    // body into another, the later steps of its cast): a count shown then would
+                    // take blows headless that land on a body still falling when drawn. A battle
+                    // shows it when it next settles, the same moment drawn or not.
+                    if (c->FindSceneComponent<TurnControl>())
+                        c->corpse_counter_due = true;
+                    else
+                        c->RefreshCorpseCounter();
                 });
             // A body without a dying animation of its own still falls, and is heard falling: its
             // refused animation has completed at once and started the death.

@@ -112,8 +112,8 @@ struct Outcome {
     // The battle scene's main camera is the battle view.
     bool battle_view = false;
     bool ended = false;
-    // With the first corpse popped: the fixed steps its poof lived, and whether a line joined the
-    // trace meanwhile.
+    // With the first corpse popped: the fixed steps the death poofs lived (that one's and those of
+    // corpses burst by blows), and whether a line joined the trace while one played.
     int64_t poof_steps = 0;
     bool trace_moved_under_poof = false;
     // Steps in which a spell stood in for the character it was cast on: the mend's "SpiritLift"
@@ -228,11 +228,18 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, do
             }
         };
         size_t trace_at_poof = 0;
+        bool poof_showing = false;
         out.ended = b.run_until(
             [&] {
-                if (pop_first_corpse && death_poof_showing(*b.control)) {
-                    if (out.poof_steps++ == 0) trace_at_poof = b.services.trace.size();
-                    out.trace_moved_under_poof |= b.services.trace.size() != trace_at_poof;
+                if (pop_first_corpse) {
+                    const bool showing = death_poof_showing(*b.control);
+                    // Each poof from its own start: the battle goes on between them.
+                    if (showing && !poof_showing) trace_at_poof = b.services.trace.size();
+                    if (showing) {
+                        ++out.poof_steps;
+                        out.trace_moved_under_poof |= b.services.trace.size() != trace_at_poof;
+                    }
+                    poof_showing = showing;
                 }
                 note_stand_in();
                 note_particles();
@@ -333,11 +340,12 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     ASSERT_TRUE(drawn.ended) << "the drawn battle never ended";
     EXPECT_EQ(drawn.trace, headless.trace);
     EXPECT_EQ(drawn.hash, headless.hash);
-    // The view was really there: every character left on the field at the end (the four cats, the
-    // four enemies of the first wave, which all fell, the cur at the second wave's heels, which
-    // never runs, and the yard dog's head and four paws of the last wave; the rest of the second
-    // wave ran away) had an animator and a shadow, every enemy was shown by the clip of its name,
-    // and every cat by its own looks.
+    // The view was really there: every character left on the field at the end (the four cats, three
+    // of the four enemies of the first wave, which all fell, and the coin the crow's body dropped
+    // when a fireball burst it, the cur at the second wave's heels, which never runs, and the yard
+    // dog's head and four paws of the last wave; the rest of the second wave ran away) had an
+    // animator and a shadow, every enemy and the coin was shown by the clip of its name, and every
+    // cat by its own looks.
     EXPECT_EQ(headless.animators, 0u);
     EXPECT_EQ(drawn.animators, 14u);
     EXPECT_EQ(headless.fighters_shown, 0u);
@@ -345,9 +353,9 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     // The two pigeons.
     EXPECT_EQ(drawn.alley_pigeons, 2u);
     // Every creature has a portrait; the cats have none of their own (their portrait is their cat
-    // art). No champion is left on the field to show its champion's.
+    // art), nor has the coin. No champion is left on the field to show its champion's.
     EXPECT_EQ(headless.portraits, 0u);
-    EXPECT_EQ(drawn.portraits, 10u);
+    EXPECT_EQ(drawn.portraits, 9u);
     EXPECT_EQ(drawn.champion_portraits, 0u);
     EXPECT_EQ(headless.cats_drawn, 0u);
     EXPECT_EQ(drawn.cats_drawn, 4u);
@@ -569,10 +577,12 @@ TEST(DemoBattleDrawn, ARevivalDrawnTakesTheSameTurnsInTheSameOrderAsHeadless) {
     ASSERT_TRUE(drawn.ended) << "the drawn battle never ended";
     EXPECT_EQ(drawn.trace, headless.trace);
     EXPECT_EQ(drawn.hash, headless.hash);
-    // Every character left on the field at the end has its animator: the four cats, the pigeon
-    // and the crow that fell, the cur at the second wave's heels, which never runs (those that
-    // ran away are gone), and the yard dog's head and four paws.
-    EXPECT_EQ(drawn.animators, 12u);
+    // Every character left on the field at the end has its animator: the four cats (Pickle and
+    // Bramble fall too, Marigold alone stands at the end), the crow that fell, the yard dog's head
+    // and four paws, and the coin the cur's body dropped when one of Marigold's spells burst it. The
+    // pigeon of (6,3) fell, and its body burst under a later blow of Bramble's; the rest of the second
+    // wave ran away.
+    EXPECT_EQ(drawn.animators, 11u);
     for (const Outcome* run : {&headless, &drawn}) {
         const std::vector<std::string>& t = run->trace;
         const auto dies = std::find(t.begin(), t.end(), "dies Soot by Pigeon(6,3)");

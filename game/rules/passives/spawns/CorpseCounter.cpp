@@ -22,8 +22,9 @@ void CorpseCounter::OnReceivedDamage(DamageInstance& damage, bool speculative) {
     if (!corpse) return;
     // Rolled once: the hit's own landing later finds it rolled.
     damage.RollAccuracy();
-    // Counted from the first hit after death: a corpse's hits may come before its fall is shown.
-    if (!corpse->dead) return;
+    // Only a body that has begun to fall is a corpse: the later hits of the blow that felled it
+    // land on a body still standing and take none of its count.
+    if (!corpse->dead || !corpse->death_animation_started) return;
     if (damage.missed && !damage.cant_miss) return;
     if (counts(damage)) {
         if (speculative) {

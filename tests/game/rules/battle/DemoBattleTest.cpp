@@ -189,28 +189,43 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     EXPECT_EQ(arrives("arrives Raccoon(11,5) at (11,5) health 40"), 1);
     for (Character* c : b.characters())
         if (b.label(*c) == "Raccoon(11,5)") { EXPECT_EQ(c->max_health, 40); }
-    const auto first_arrival = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("arrives"); });
-    // The whole first wave falls before the second comes: the raccoon to Soot's shot, and last the
-    // pigeon of (8,6) to Pickle, at the end of whose turn the second wave comes in.
-    const auto raccoon_death = std::find(trace.begin(), trace.end(), "dies Raccoon(7,4) by Soot");
-    const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Pigeon(8,6) by Pickle");
+    // The whole first wave falls before the second comes. In the fourth round Marigold's fireball
+    // finishes the raccoon, catching Pickle at its edge, and bursts the crow's corpse, which
+    // takes no more than that one blow: the coin it carried drops where it lay. Last the pigeon of
+    // (8,6) falls to Soot, at the end of whose turn the second wave comes in.
+    const std::vector<std::string> fireball = {"turn Marigold", "dies Raccoon(7,4) by Marigold", "Pickle health 19->17",
+                                               "Raccoon(7,4) health 3->0", "arrives Coin(4,2) at (4,2) health 1"};
+    const auto raccoon_death = std::search(trace.begin(), trace.end(), fireball.begin(), fireball.end());
+    const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Pigeon(8,6) by Soot");
+    const auto second_wave = std::find(trace.begin(), trace.end(), "arrives Pigeon(11,2) at (11,2) health 22");
     ASSERT_NE(raccoon_death, trace.end());
     ASSERT_NE(last_first_wave_death, trace.end());
+    EXPECT_LT(std::find(trace.begin(), trace.end(), "dies Crow(7,2) by Soot"), raccoon_death);
     EXPECT_LT(raccoon_death, last_first_wave_death);
-    EXPECT_LT(last_first_wave_death, first_arrival) << "the second wave came before the first was beaten";
+    EXPECT_LT(last_first_wave_death, second_wave) << "the second wave came before the first was beaten";
+    EXPECT_EQ(std::next(last_first_wave_death, 2), second_wave) << "the second wave comes in at the end of Soot's turn";
     // Bramble, hurt by every blow of the first wave, falls in the fourth round to the pigeon of
     // (8,6); the party's four cats (the fallen one counted) outnumber the enemies of the second
     // wave, which run away. The cur at the wave's heels is the nearest of it and falls first, to
     // Pickle. Then the yard dog comes, its head and four paws standing on the board in this battle
-    // of no passives; one paw and the head fall, and the battle is won.
+    // of no passives; a paw falls to Pickle, another to Soot, the head to Marigold, and the battle
+    // is won. The crow's body is gone from the field; its coin lies there still, never picked up.
     std::set<std::string> dead, fighting;
-    for (Character* c : b.characters()) (c->dead ? dead : fighting).insert(b.label(*c));
-    EXPECT_EQ(dead, (std::set<std::string>{"Bramble", "Pigeon(6,3)", "Pigeon(8,6)", "Crow(7,2)", "Raccoon(7,4)", "AlleyCur(10,6)",
-                                           "YardDog(10,3)", "YardDogPaw(9,5)"}));
-    EXPECT_EQ(fighting, (std::set<std::string>{"Marigold", "Pickle", "Soot", "YardDogPaw(9,1)", "YardDogPaw(11,1)", "YardDogPaw(11,5)"}));
-    EXPECT_EQ(arrives("dies Bramble by Pigeon(8,6)"), 1);
-    EXPECT_EQ(arrives("dies AlleyCur(10,6) by Pickle"), 1);
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 8);
+    for (Character* c : b.characters()) {
+        if (c->name == "Coin") {
+            EXPECT_EQ(b.label(*c), "Coin(4,2)");
+            EXPECT_EQ(c->position(), (iVec2D{4, 2}));
+            continue;
+        }
+        (c->dead ? dead : fighting).insert(b.label(*c));
+    }
+    EXPECT_EQ(dead, (std::set<std::string>{"Bramble", "Pigeon(6,3)", "Pigeon(8,6)", "Raccoon(7,4)", "AlleyCur(10,6)",
+                                           "YardDog(10,3)", "YardDogPaw(9,5)", "YardDogPaw(11,1)"}));
+    EXPECT_EQ(fighting, (std::set<std::string>{"Marigold", "Pickle", "Soot", "YardDogPaw(9,1)", "YardDogPaw(11,5)"}));
+    for (const char* death : {"dies Bramble by Pigeon(8,6)", "dies AlleyCur(10,6) by Pickle", "dies YardDogPaw(9,5) by Pickle",
+                              "dies YardDogPaw(11,1) by Soot", "dies YardDog(10,3) by Marigold"})
+        EXPECT_EQ(arrives(death), 1) << death;
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 9);
     // The victory screen comes once, after the battle's closing pause.
     b.step(300);
     EXPECT_EQ(b.services.victories, 1);

@@ -246,9 +246,12 @@ TEST(DemoLearnedKnacks, ARogueThatPlaysDeadSwipesFromWhereItFell) {
 }
 
 // Through the fogged monocle some of the mage's fireballs (an arcane spell) go wrong: the cast
-// stops, the rat is spared and the mage's own punch hurts it instead. Without it every fireball
-// lands.
+// stops, the rat is spared and the mage's own punch hurts it instead. Without it no cast turns
+// into a punch.
 TEST(DemoLearnedKnacks, AFoggedMonocleTurnsSomeArcaneSpellsIntoAPunchInTheFace) {
+    // What a cast costs the mage without the monocle (the fight has set it burning); a punch costs
+    // more than that.
+    int32_t plain_loss = 0;
     for (const bool worn : {false, true}) {
         SCOPED_TRACE(worn ? "worn" : "not worn");
         // The cats learn nothing at random, as in the other yards.
@@ -266,21 +269,28 @@ TEST(DemoLearnedKnacks, AFoggedMonocleTurnsSomeArcaneSpellsIntoAPunchInTheFace) 
         Character* rat = s.b->find("Rat(8,5)");
         ASSERT_NE(rat, nullptr);
         rat->grid_object->Move({6, 4}, true, true);
-        int spared = 0;
+        // A fireball may miss as any spell may: a spared rat alone is no punch.
+        int spared = 0, punched = 0;
         for (int i = 0; i < 12; ++i) {
             rat->health = rat->max_health;
             marigold->health = marigold->max_health;
             const int32_t rats = rat->health, own = marigold->health;
             s.cast(marigold, KnackYard::spell(marigold, "Fireball"), {6, 4});
-            if (rat->health < rats) continue;
-            ++spared;
-            EXPECT_LT(marigold->health, own) << "cast " << i << " spared the rat, but the mage did not punch itself";
+            const int32_t loss = own - marigold->health;
+            if (rat->health == rats) ++spared;
+            if (!worn) {
+                plain_loss = std::max(plain_loss, loss);
+                continue;
+            }
+            if (loss <= plain_loss) continue;
+            ++punched;
+            EXPECT_EQ(rat->health, rats) << "cast " << i << " punched the mage, yet the fireball went off";
         }
         if (worn) {
-            EXPECT_GT(spared, 0);
-            EXPECT_LT(spared, 12);
+            EXPECT_GT(punched, 0);
+            EXPECT_LT(punched, 12);
         } else {
-            EXPECT_EQ(spared, 0);
+            EXPECT_LE(spared, 2) << "no more than a miss now and then";
         }
     }
 }

@@ -196,6 +196,33 @@ TEST(Knockback, AHitsPushAtTheIntsEndsEndsAtTheBoardsEdge) {
     }
 }
 
+// The blow that fells V knocks its body into O. The crash lands while the body falls (a drawn fall
+// outlasts it) and takes nothing from the count the body shows once the battle has settled.
+TEST(Knockback, ABodyKnockedIntoAnotherByTheBlowThatFelledItKeepsItsCount) {
+    KnockbackBattle b;
+    Character* k = b.add("K", 1, 1, {2, 2});
+    Character* v = b.add("V", 1, 2, {3, 2});
+    Character* o = b.add("O", 1, 2, {4, 2});
+    DamageInstance blow;
+    // Not so much more than its health that the body bursts at once.
+    blow.amount = 12;
+    blow.type = damage_type::physical;
+    blow.knockback = 1;
+    blow.direction = {1, 0};
+    blow.source = k->grid_object;
+    blow.target_cell = v->grid_object->cell;
+    blow.id = DamageInstance::NextID();
+    v->ReceiveDamage(blow);
+    ASSERT_TRUE(v->dead);
+    b.run(v->grid_object);
+    EXPECT_LT(o->health, 10) << "the body crashed into O";
+    EXPECT_FALSE(v->HasStatus("CorpseCounter")) << "the battle has not settled yet";
+    // Past the battle's opening pause, when it first settles.
+    b.step(60);
+    EXPECT_FALSE(v->corpse_popped);
+    EXPECT_EQ(v->status_stacks("CorpseCounter"), 1);
+}
+
 TEST(Knockback, AnIcyObjectSlidesOnUntilSomethingStopsIt) {
     KnockbackBattle b;
     Character* a = b.add("A", 1, 1, {5, 5});

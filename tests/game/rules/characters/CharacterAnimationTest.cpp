@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "engine/ComponentSystem/FixedStepper.h"
 #include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/CharacterAnimation.h"
@@ -174,7 +176,8 @@ TEST(CharacterUpdate, AHeadlessDeathStartsAtOnceAndLoopsDeadNextFrame) {
     b.a->dead = true;
     b.a->update();
     EXPECT_TRUE(b.a->death_animation_started) << "the refused animation completes at once";
-    EXPECT_EQ(b.sounds.events, std::vector<std::string>{"DeathSound"}) << "no dying animation, yet the body is heard falling";
+    EXPECT_EQ(std::count(b.sounds.events.begin(), b.sounds.events.end(), "DeathSound"), 1)
+        << "no dying animation, yet the body is heard falling";
     b.a->update();
     EXPECT_EQ(b.a->animation_state, kAnimDead);
     b.a->death_rattle_active = true;
@@ -220,8 +223,51 @@ TEST(CharacterUpdate, EveryDeathIsHeardOnceWithOrWithoutADyingAnimation) {
         if (animated) b.look.pending_done();
         b.a->update();
         b.a->update();
-        EXPECT_EQ(b.sounds.events, std::vector<std::string>{"DeathSound"});
+        EXPECT_EQ(std::count(b.sounds.events.begin(), b.sounds.events.end(), "DeathSound"), 1);
     }
+}
+
+// The body shows how many hits it still takes once it has fallen and the battle has settled, not
+// while it falls; a body that takes none bursts then.
+TEST(CharacterUpdate, AFallenBodyShowsItsCorpseCounterOnceItsDyingAnimationEnds) {
+    auto counter = [](Character* c) -> Passive* {
+        for (Component* comp : c->entity->components)
+            if (comp && !comp->destroyed && comp->type_id() == class_id::CorpseCounter) return static_cast<Passive*>(comp);
+        return nullptr;
+    };
+    // A battle under way (its characters set up, past its opening pause), stepped as the game steps it.
+    auto under_way = [](LookBattle& battle) {
+        battle.control->start_delay = -1.0;
+        FixedStepper(*battle.director).step(1);
+    };
+    LookBattle b;
+    b.look.animations = {"dyingF"};
+    under_way(b);
+    b.set_max_health(b.a, 10);
+    b.a->base_corpse_health = 3;
+    b.a->health = 0;
+    b.a->dead = true;
+    b.a->update();
+    EXPECT_EQ(counter(b.a), nullptr) << "still falling";
+    b.look.pending_done();
+    EXPECT_EQ(counter(b.a), nullptr) << "fallen, but the battle has not settled since";
+    FixedStepper(*b.director).step(1);
+    ASSERT_NE(counter(b.a), nullptr);
+    EXPECT_EQ(counter(b.a)->stacks, 3);
+    EXPECT_FALSE(b.a->corpse_popped);
+
+    LookBattle frail;
+    set_character_look(*frail.director, nullptr);
+    under_way(frail);
+    frail.set_max_health(frail.a, 10);
+    frail.a->base_corpse_health = 0;
+    frail.a->health = 0;
+    frail.a->dead = true;
+    frail.a->update();
+    EXPECT_FALSE(frail.a->corpse_popped) << "fallen, but the battle has not settled since";
+    FixedStepper(*frail.director).step(1);
+    EXPECT_TRUE(frail.a->corpse_popped) << "no hits left: it bursts once the battle settles";
+    EXPECT_EQ(counter(frail.a), nullptr);
 }
 
 TEST(CharacterUpdate, DyingOffTheMapBringsTheCorpseBackUnlessAllowed) {

@@ -181,6 +181,8 @@ TEST(CharacterDeath, HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible) {
         t.a->indestructible_corpse = indestructible;
         t.struck_by(t.a, t.b);
         t.a->Die(true, nullptr, true);
+        // The body has fallen: only then does it count.
+        t.a->death_animation_started = true;
         t.a->RefreshCorpseCounter();
         t.take();
         // B's blows count; so does a heal, the other way. B's object carries B, as once started.
@@ -581,6 +583,8 @@ std::vector<std::string> strike_down_and_revive(bool drawn, std::vector<std::str
     };
     strike(7);
     const bool died = t.a->dead;
+    // The body falls and shows its count, as the end of its fall would.
+    t.a->death_animation_started = true;
     t.a->RefreshCorpseCounter();
     strike(1);
     const int32_t left = t.a->status_stacks("CorpseCounter");

@@ -110,5 +110,29 @@ TEST(CorpseCounter, ThePreviewSeesTheBlowWithoutCounting) {
     }
 }
 
+// C, carrying a count of 2, is felled by the first of a strike's three blows. The other two land
+// before its body has begun to fall, on no corpse yet: the count is left whole. Once it has fallen
+// it shows its own corpse health of 3, and the same strike takes all three and pops it.
+TEST(CorpseCounter, TheLaterBlowsOfTheStrikeThatFellsACharacterTakeNoCount) {
+    BoundBattle b("Flurry { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 30 type physical } "
+                  "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero multihit 3 } } ");
+    Character* c = b.cat("C", {2, 2}, 1);
+    Character* k = b.cat("K", {1, 2}, 2);
+    c->base_corpse_health = 3;
+    c->corpse_health = 3;
+    b.apply("CorpseCounter", c, 2);
+    Ability* flurry = b.own(k, "Flurry");
+    b.cast(k, flurry, k->position());
+    ASSERT_TRUE(c->dead);
+    EXPECT_FALSE(c->death_animation_started);
+    EXPECT_EQ(c->status_stacks("CorpseCounter"), 2);
+    EXPECT_FALSE(c->corpse_popped);
+    b.rest();
+    ASSERT_TRUE(c->death_animation_started);
+    EXPECT_EQ(c->status_stacks("CorpseCounter"), 3);
+    b.cast(k, flurry, k->position());
+    EXPECT_TRUE(c->corpse_popped) << "each blow on the fallen body counted";
+}
+
 } // namespace
 } // namespace corpse_counter_test
