@@ -64,17 +64,6 @@ void clear_inline_image_widths() {
     w.by_key.clear();
 }
 
-std::string escape_markup(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '[' || c == ']' || c == '{' || c == '}' || c == '\\')
-            out.push_back('\\');
-        out.push_back(c);
-    }
-    return out;
-}
-
 namespace {
 
 uint8_t unit_to_byte(float v) {

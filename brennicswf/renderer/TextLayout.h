@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "brennicswf/renderer/Tesselator.h"
+#include "util/text/Strings.h"
 
 namespace brennic::swf {
 
@@ -138,8 +139,8 @@ std::map<std::string, TextStyle>& text_styles();
 double inline_image_width(const std::string& key, const std::function<double()>& measure);
 void clear_inline_image_widths();
 
-// A copy with a backslash before every '[', ']', '{', '}' and '\\'.
-std::string escape_markup(const std::string& text);
+// The markup's escape lives with the text helpers, where the headless rules reach it too.
+using brennic::escape_markup;
 
 // The transform of a glyph drawn at (x, y) pixels and `scale` pixels per em-1024 unit, slanted
 // for made-up italics; and the append of a glyph's mesh (nothing for a glyph without one).

@@ -172,6 +172,17 @@ bool cstr_equal(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
+std::string escape_markup(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '[' || c == ']' || c == '{' || c == '}' || c == '\\')
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
 int replace_all(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
         return 0;

@@ -56,6 +56,9 @@ int replace_bracketed_tokens(std::u16string& text, std::function<std::u16string(
 // Results nested deeper than this are left unexpanded: a text that contains its own key would
 // otherwise recurse until the stack runs out.
 inline constexpr int kMaxTokenExpansionDepth = 10;
+// A copy with a backslash before every '[', ']', '{', '}' and '\\': a name the player typed
+// shows as it stands in a text box and is never taken for a tag or a placeholder.
+std::string escape_markup(const std::string& text);
 
 std::string format_signed_int(int64_t value, bool plus_sign, bool space_sign);
 std::string format_fixed(double value);

@@ -248,11 +248,16 @@ namespace brennic::characters {
 
 int64_t DamageInstance::NextID() {
     static std::atomic<int64_t> counter{0};
-    int64_t id = counter.fetch_add(1) + 1;
-    if (id >= INT64_MAX - 1) {
-        counter.store(1);
-        id = 1;
-    }
+    return NextID(counter);
+}
+
+int64_t DamageInstance::NextID(std::atomic<int64_t>& last) {
+    // Swapped in one step, so two threads at the wrap never both take 1 or step past the top.
+    int64_t previous = last.load();
+    int64_t id = 0;
+    do {
+        id = previous >= INT64_MAX - 1 ? 1 : previous + 1;
+    } while (!last.compare_exchange_weak(previous, id));
     return id;
 }
 

@@ -282,6 +282,7 @@ ElementList Character::passive_elements() const {
 
 ElementList Character::get_affecting_elements() {
     ElementList elements = get_elements();
+    elements |= get_standing_tile_elements();
     if (TacticsGrid* g = grid())
         for (Passive* p : g->global_passives)
             if (!p->removed && !p->destroyed) elements |= p->get_elements();

@@ -324,7 +324,7 @@ public:
     // Not on a cell of its board: never placed, moved to the off-map cell, or without a grid object.
     bool off_grid() const;
     bool has_tag(std::string_view tag) const;
-    // Its own elements and the battle-wide passives'.
+    // Its own elements, the ground's under it and the battle-wide passives'.
     ElementList get_affecting_elements();
     // Rebuilds the ability slot names: every passive, then every aura reaching the character,
     // may rewrite the basic move and attack, the bonus ability and the spell list.

@@ -114,7 +114,8 @@ int Character::TauntPriority(Character* other) {
 }
 
 bool Character::Priming() {
-    if (primed_ability) return true;
+    // An ability with its own prime animation shows that one while it waits, not the primed loop.
+    if (primed_ability) return !primed_ability->def("graphics").child("prime_animation").exists();
     // A delayed cast going off still shows as primed until it reaches its cast point.
     if (casting && casting->current_action.plain.primed && !casting->castpoint_reached) return true;
     // A lingering trigger outlasts its owner's part in the fight and waits for nothing it does.

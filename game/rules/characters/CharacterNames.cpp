@@ -1,6 +1,6 @@
 // The name a character shows, built from its name key with placeholders (its cat's name, its
-// number, its spawner's name), the cat-name placeholders other texts use while the character is
-// described, and the frame of its portrait box in the status menu.
+// number, the organ's name, its spawner's name), the cat-name placeholders other texts use while
+// the character is described, and the frame of its portrait box in the status menu.
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/Level.h"
@@ -8,9 +8,23 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/FactionIds.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::characters {
+
+namespace {
+
+// The organ's name as the player gave it, markup escaped; empty in a battle fought for no adventure.
+std::u16string organ_name_text(Director* engine) {
+    director::QuilDirector* campaign = engine ? director::QuilDirector::live(*engine) : nullptr;
+    if (!campaign || !campaign->progression) return {};
+    return utf8_to_wide(escape_markup(campaign->progression->organ_name));
+}
+
+}  // namespace
 
 void Character::RefreshDisplayName() {
     Character* by = spawner.get();
@@ -21,6 +35,7 @@ void Character::RefreshDisplayName() {
     StringReplacements names;
     if (cat) names.replacements[u"{Catname}"] = cat->GetDisplayName(false);
     names.replacements[u"{stacy_number}"] = utf8_to_wide(std::to_string(name_number));
+    names.replacements[u"{organname}"] = organ_name_text(director);
     names.replacements[u"{SpawnedBy}"] =
         by ? by->shown_name : db.do_replacements(db.lookup("NO_CHARACTER_NAME", true));
     ScopedReplacements scope(names);

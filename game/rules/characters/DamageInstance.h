@@ -6,6 +6,7 @@
 // ("StatusTombstone") so that indices stay good while hooks run over the list.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -224,8 +225,10 @@ struct DamageInstance : DamageInstanceFields {
     void Decode(const RukObject& def, TacticsObject* from, const IntEval& int_eval, const DoubleEval& double_eval);
     static StatusApplication DecodeStatusApplication(const RukObject& entry, TacticsObject* from, const IntEval& int_eval,
                                                      const DoubleEval& double_eval);
-    // 1, 2, ... and back to 1 before the largest int64; 0 and -1 never occur.
+    // 1, 2, ... up to one below the largest int64, then 1 again; 0 and -1 never occur.
     static int64_t NextID();
+    // The same step on a counter of the caller's, which holds the last id given (0 before any).
+    static int64_t NextID(std::atomic<int64_t>& last);
 
     // "AddElement" with a sure chance and data naming an element adds that element instead.
     void AddEffect(const StatusApplication& e);

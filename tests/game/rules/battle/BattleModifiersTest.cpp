@@ -786,18 +786,25 @@ DamageInstance heal_of(int32_t amount, bool watery) {
 }  // namespace
 
 // The heat cuts heals that carry no water by its stacks, never below none; water on the
-// character, or in the heal, spares it.
+// character, under it, or in the heal, spares it.
 TEST(Weathers, AHeatWaveCutsDryHealsButNeverTurnsThemIntoBlows) {
     struct Row {
         int32_t heal;
         bool watery, rain;
+        const char* ground;
         int32_t health_after;
         bool icon;
     };
-    const Row rows[] = {{3, false, false, 4, true}, {7, false, false, 6, true}, {3, true, false, 7, true}, {3, false, true, 7, false}};
+    const Row rows[] = {
+        {3, false, false, "", 4, true},          {7, false, false, "", 6, true},
+        {3, true, false, "", 7, true},           {3, false, true, "", 7, false},
+        {3, false, false, "WaterTile", 7, false}, {3, false, false, "RockTile", 4, true},
+    };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::to_string(row.heal) + (row.watery ? " watery" : "") + (row.rain ? " in the rain" : ""));
+        SCOPED_TRACE(std::to_string(row.heal) + (row.watery ? " watery" : "") + (row.rain ? " in the rain" : "") + " on " +
+                     (*row.ground ? row.ground : "bare ground"));
         ModifierBattle t(10, 10, 11, false);
+        if (*row.ground) { ASSERT_NE(SpawnTile(row.ground, t.scene, {3, 3}), nullptr); }
         Character* cat = t.add("Cat", 1, {3, 3});
         cat->health = 4;
         auto* heat = static_cast<HeatWave*>(t.attach("HeatWave", "x 5"));

@@ -483,11 +483,45 @@ TEST(TileKinds, HitsOnCharactersInLiquidsAreChangedByTheLiquid) {
         d.AddEffectStacks("Burn", 2);
         f.grid->damage_tile(d, c);
     }
-    EXPECT_EQ(wet->status_stacks("Freeze"), 1);
+    // Ice meeting the water around a character freezes it, and the water tile adds its own
+    // stack to that same effect; creep is water too, but adds nothing of its own.
+    EXPECT_EQ(wet->status_stacks("Freeze"), 2);
     EXPECT_EQ(wet->status_stacks("Burn"), 0);
-    EXPECT_EQ(crept->status_stacks("Freeze"), 0);
+    EXPECT_EQ(crept->status_stacks("Freeze"), 1);
     EXPECT_EQ(crept->status_stacks("Burn"), 0);
     EXPECT_EQ(dry->status_stacks("Burn"), 2);
+}
+
+// The ground's elements act on whoever stands on it: water thrown at a character on frozen
+// ground freezes it, unless the hit or the air around it is hot.
+TEST(TileKinds, AWaterHitFreezesACharacterStandingOnFrozenGround) {
+    struct Case {
+        const char* ground;
+        bool heat_wave;
+        int32_t freeze;
+    };
+    const Case cases[] = {
+        {"IceTile", false, 1}, {"SnowTile", false, 1}, {"PackedSnowTile", false, 1},
+        {"IceShardsSmall", false, 1}, {"RockTile", false, 0}, {"BlankTile", false, 0},
+        {"IceTile", true, 0},
+    };
+    for (const Case& k : cases) {
+        BattleField f(3, 1);
+        f.tile(k.ground, {1, 0});
+        if (k.heat_wave) {
+            auto* weather = f.scene->AddComponent<Passive>(f.scene->create_entity());
+            weather->contributed_elements.add(Element::heat);
+            f.grid->register_global_passive(weather);
+        }
+        f.step();
+        Character* c = f.character({1, 0});
+        c->health = c->max_health = 20;
+        DamageInstance splash;
+        splash.elements.add(Element::water);
+        splash.cant_miss = true;
+        f.grid->damage_tile(splash, {1, 0});
+        EXPECT_EQ(c->status_stacks("Freeze"), k.freeze) << k.ground << (k.heat_wave ? " in the heat" : "");
+    }
 }
 
 TEST(TileKinds, WindTurnsWaterIntoACurrentThatPushesAlongItsDirection) {

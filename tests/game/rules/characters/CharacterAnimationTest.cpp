@@ -168,6 +168,34 @@ TEST(CharacterUpdate, PrimedAndForcedStatesOverrideRest) {
     b.a->primed_ability = nullptr;
 }
 
+// An ability that plays its own animation when primed is not shown waiting in the primed loop;
+// one with only a custom loop is.
+TEST(CharacterUpdate, APrimedAbilityWithItsOwnPrimeAnimationLeavesTheCharacterAtRest) {
+    struct Case {
+        const char* graphics;
+        int32_t state;
+        const char* animation;
+    };
+    const Case cases[] = {
+        {"", kAnimPrimed, "primed"},
+        {"graphics { custom_priming_animation charge }", kAnimPrimed, "charge"},
+        {"graphics { prime_animation windup }", kAnimIdle, ""},
+        {"graphics { prime_animation windup custom_priming_animation charge }", kAnimIdle, ""},
+    };
+    for (const Case& k : cases) {
+        LookBattle b;
+        b.set_max_health(b.a, 10);
+        b.a->health = 10;
+        const RukObject def = RukObject::load_from_text(k.graphics);
+        Ability primed(b.a, def, nullptr);
+        b.a->primed_ability = &primed;
+        b.a->update();
+        EXPECT_EQ(b.a->animation_state, k.state) << k.graphics;
+        if (k.state == kAnimPrimed) { EXPECT_EQ(b.a->animation_state_animation, k.animation) << k.graphics; }
+        b.a->primed_ability = nullptr;
+    }
+}
+
 TEST(CharacterUpdate, AHeadlessDeathStartsAtOnceAndLoopsDeadNextFrame) {
     LookBattle b;
     set_character_look(*b.director, nullptr);

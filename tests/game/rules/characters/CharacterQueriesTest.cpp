@@ -8,7 +8,11 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/text/StringsDatabase.h"
 
 using namespace brennic::abilities;
@@ -397,6 +401,26 @@ TEST(CharacterNames, ShownNamesCarryTheSpawnerAndTheChampionMark) {
     t.b->elite_buff_count = 1;
     t.b->RefreshDisplayName();
     EXPECT_EQ(t.b->shown_name, u"[img:elite] Rat");
+}
+
+// A name may carry the organ's name as the player gave it; markup in it stays plain text.
+TEST(CharacterNames, ShownNamesCarryTheAdventuresOrganName) {
+    brennic::test::TempUserFolder folder;
+    Battle t;
+    brennic::director::set_saves_user_folder(t.director->context, folder.folder());
+    auto* campaign = t.director->shared_scene->AddComponent<brennic::director::QuilDirector>(
+        t.director->shared_scene->create_entity(), std::string("test00.sav"));
+    ASSERT_NE(campaign->progression, nullptr);
+    campaign->progression->organ_name = "Gr{stacy_number}nder [b]";
+    t.b->display_name = "Rat";
+    t.b->RefreshDisplayName();
+    t.a->display_name = "{organname}'s pet";
+    t.b->OnSpawnCharacter(t.a, nullptr);
+    // The placeholder in it is not filled in, and its brackets stay escaped for the text box.
+    EXPECT_EQ(t.a->shown_name, u"Gr{stacy_number}nder \\[b\\]'s pet");
+    campaign->progression->organ_name = "Mortimer";
+    t.a->RefreshDisplayName();
+    EXPECT_EQ(t.a->shown_name, u"Mortimer's pet");
 }
 
 // A shown name was built through the text replacements that every thread shares: two directors

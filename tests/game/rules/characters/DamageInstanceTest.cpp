@@ -2,6 +2,7 @@
 // decoding from ruk, and the arithmetic that abilities and passives apply while building it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,28 @@ TEST(DamageInstance, RemovedEffectsKeepTheirSlotUnderTheTombstoneName) {
     EXPECT_EQ(d.EffectStacks("Wet"), 3);
     d.AddEffect("Wet", 1, 1.0, true);
     EXPECT_EQ(d.effects.size(), 2u);
+}
+
+// Ids run 1, 2, ... up to 0x7ffffffffffffffe and then start at 1 again: 0 and -1, which mark
+// a hit with no id, are never given.
+TEST(DamageInstance, IdsRunUpToOneBelowTheLargestAndWrapToOne) {
+    struct Case {
+        int64_t last, next;
+    };
+    const Case cases[] = {
+        {0, 1},
+        {41, 42},
+        {0x7ffffffffffffffd, 0x7ffffffffffffffe},
+        {0x7ffffffffffffffe, 1},
+    };
+    for (const Case& c : cases) {
+        std::atomic<int64_t> last{c.last};
+        EXPECT_EQ(DamageInstance::NextID(last), c.next) << std::hex << c.last;
+        EXPECT_EQ(last.load(), c.next) << std::hex << c.last;
+    }
+    const int64_t first = DamageInstance::NextID();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(DamageInstance::NextID(), first + 1);
 }
 
 }  // namespace
