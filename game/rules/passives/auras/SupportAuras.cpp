@@ -10,6 +10,7 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/passives/auras/AuraPassives.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/passives/items/Pickups.h"
@@ -31,17 +32,6 @@ void support_dodge(const Passive& aura, DamageInstance& damage, bool speculative
     const Character* from = damage.GetSourceCharacter();
     if (from && aura.owner && aura.owner->IsAlly(from) && damage.amount <= 0) return;
     damage.accuracy = std::clamp(damage.accuracy * std::clamp(1.0 - chance, 0.0, 1.0), 0.0, 1.0);
-}
-
-StatusIconInfo support_icon(int32_t frame, int32_t frame2, int32_t style, int32_t value, bool percent) {
-    StatusIconInfo info;
-    info.frame = frame;
-    info.negative_frame = frame2;
-    info.display_order = style;
-    info.number_threshold = 2;
-    info.stacks = value;
-    info.show_percent = percent;
-    return info;
 }
 
 int32_t support_percent(double chance) { return static_cast<int32_t>(std::lround(chance * 100.0)); }
@@ -108,7 +98,7 @@ void DamageReductionAura::CharacterInAuraReceivedDamage(Character* target, Damag
 
 StatusIconInfo DamageReductionAura::get_aura_icon_info(Character* c) {
     if (!owner || !c || !owner->IsAlly(c)) return StatusIconInfo{};
-    return support_icon(28, -1, 2, stacks, false);
+    return aura_icon(28, -1, 2, stacks, false);
 }
 
 void LowHealthAllyDodgeChanceAura::OnInit() {
@@ -125,7 +115,7 @@ void LowHealthAllyDodgeChanceAura::CharacterInAuraReceivedDamage(Character* targ
 
 StatusIconInfo LowHealthAllyDodgeChanceAura::get_aura_icon_info(Character* c) {
     if (!owner || !c || c->inanimate || c->dead || !owner->IsAlly(c) || c->health > threshold) return StatusIconInfo{};
-    return support_icon(108, -1, 6, support_percent(chance), true);
+    return aura_icon(108, -1, 6, support_percent(chance), true);
 }
 
 void AlphaDodgeChance::OnInit() {
@@ -140,7 +130,7 @@ void AlphaDodgeChance::CharacterInAuraReceivedDamage(Character* target, DamageIn
 
 StatusIconInfo AlphaDodgeChance::get_aura_icon_info(Character* c) {
     if (!support_shown_alpha(c)) return StatusIconInfo{};
-    return support_icon(108, -1, 6, support_percent(chance), true);
+    return aura_icon(108, -1, 6, support_percent(chance), true);
 }
 
 void AlphaStatusOnTurnBegin::CharacterInAuraBeginTurn(Character* in_aura) {
@@ -160,7 +150,7 @@ void AlphaAllStatsUp::CharacterInAuraModifyBaseStats(Character* c) {
 
 StatusIconInfo AlphaAllStatsUp::get_aura_icon_info(Character* c) {
     if (!support_shown_alpha(c)) return StatusIconInfo{};
-    return support_icon(42, 51, 6, stacks, false);
+    return aura_icon(42, 51, 6, stacks, false);
 }
 
 void AllyUncappedHPAura::OnInit() {

@@ -412,6 +412,17 @@ TEST(CharacterVariants, AnEliteBuffOfNoValueIsNotRolled) {
 // A trinket's status is granted once per trinket multiplier and taken back when the trinket comes
 // off; an item's ability slot goes with the item; an item copying a passive adds that passive's
 // level-1 shields once, its own shields multiplied by its kind's multiplier.
+// Passives made by name come out as plain statuses, kept in `made` for the test to look at.
+void record_made_passives(std::vector<Passive*>& made) {
+    character_makers().passive_with_data = [&made](const std::string&, Character* owner, const RukObject& data,
+                                                   bool) -> Passive* {
+        Status* s = owner->entity->scene->AddComponent<Status>(owner->entity);
+        s->init(data.get_int_or(1), &data, static_cast<Character*>(nullptr));
+        made.push_back(s);
+        return s;
+    };
+}
+
 TEST(CharacterItems, GrantsFollowTheEquipmentAndAreWithdrawn) {
     InstalledContent cats;
     cats->items = ruk(R"(
@@ -422,13 +433,7 @@ TEST(CharacterItems, GrantsFollowTheEquipmentAndAreWithdrawn) {
     cats->passive_definitions = ruk("Guard { 1 { shield 5 divine_shield 1 } }");
     InstalledCharacters defs("PlayerCat { properties { is_player_cat true } }");
     std::vector<Passive*> made;
-    character_makers().passive_with_data = [&made](const std::string&, Character* owner, const RukObject& data,
-                                                   bool) -> Passive* {
-        Status* s = owner->entity->scene->AddComponent<Status>(owner->entity);
-        s->init(data.get_int_or(1), &data, static_cast<Character*>(nullptr));
-        made.push_back(s);
-        return s;
-    };
+    record_made_passives(made);
     BattleFixture b;
     CatData cat;
     Equipment charm("Charm"), helm("Helm"), mail("Mail");
@@ -468,13 +473,7 @@ TEST(CharacterItems, TheBonusPassivesOfACopiedAbilityLeaveWithTheItem) {
     cats->ability_definitions = ruk("Bash { }");
     InstalledCharacters defs("PlayerCat { properties { is_player_cat true } }");
     std::vector<Passive*> made;
-    character_makers().passive_with_data = [&made](const std::string&, Character* owner, const RukObject& data,
-                                                   bool) -> Passive* {
-        Status* s = owner->entity->scene->AddComponent<Status>(owner->entity);
-        s->init(data.get_int_or(1), &data, static_cast<Character*>(nullptr));
-        made.push_back(s);
-        return s;
-    };
+    record_made_passives(made);
     BattleFixture b;
     CatData cat;
     Equipment wand("Wand");
