@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -54,18 +55,27 @@ std::shared_ptr<CharacterContent> CharacterContent::load(ContentErrors& errors) 
                 if (const std::string fault = passives::dice_size_fault(&p); !fault.empty())
                     errors.add(content_source_of(c->file_of(d.name)), d.name + ".passives." + p.name, fault);
     }
-    // So is a brain no class answers to: the character would stand through every turn.
+    c->elite_buffs = load_content_ruk("data/elite_buffs.ruk", errors);
+    c->boss_elite_buffs = load_content_ruk("data/boss_elite_buffs.ruk", errors);
+    c->decision_presets = load_content_ruk("data/ai_presets/decision_presets.ruk", errors);
+    c->move_presets = load_content_ruk("data/ai_presets/move_presets.ruk", errors);
+    // So is a brain no class answers to (the character would stand through every turn), and a
+    // weight preset the presets lack (the brain would play on with the default weights). With no
+    // presets at all there is nothing to check them against.
     for (const RukObject& d : c->characters.children)
         for (const char* key : {"ai", "ai_if_spawned_as_enemy"}) {
             const RukObject& brain = d.child(key).child("brain");
             if (brain.exists() && !ai::is_brain_name(brain.get_string_or("")))
                 errors.add(content_source_of(c->file_of(d.name)), d.name + "." + key + ".brain",
                            "no brain named \"" + brain.get_string_or("") + "\"");
+            for (auto [weights, presets, what] : {std::tuple{"decision_weights", &c->decision_presets, "decision weights"},
+                                                  std::tuple{"move_weights", &c->move_presets, "move weights"}}) {
+                const RukObject& name = d.child(key).child(weights);
+                if (name.exists() && presets->child_count() > 0 && !presets->child(name.get_string_or("")).exists())
+                    errors.add(content_source_of(c->file_of(d.name)), d.name + "." + key + "." + weights,
+                               std::string("no ") + what + " named \"" + name.get_string_or("") + "\"");
+            }
         }
-    c->elite_buffs = load_content_ruk("data/elite_buffs.ruk", errors);
-    c->boss_elite_buffs = load_content_ruk("data/boss_elite_buffs.ruk", errors);
-    c->decision_presets = load_content_ruk("data/ai_presets/decision_presets.ruk", errors);
-    c->move_presets = load_content_ruk("data/ai_presets/move_presets.ruk", errors);
     return c;
 }
 

@@ -350,6 +350,25 @@ TEST_F(ContentLoadingFolder, ACharactersPassiveOrBrainOfNoClassIsNamedWithItsFil
     EXPECT_EQ(characters->characters.child_count(), 4);
 }
 
+// A weight preset a character's AI names and the presets lack is named at load with its file and
+// entry; in battle the brain would only warn and play on with the default weights.
+TEST_F(ContentLoadingFolder, ACharactersWeightPresetThatDoesNotExistIsNamedWithItsFileAndEntry) {
+    write("data/ai_presets/decision_presets.ruk", "careful { damage_ally -10 }\n");
+    write("data/ai_presets/move_presets.ruk", "near { distance_to_enemy -1 }\n");
+    write("data/characters/c.ruk",
+          "Mole { ai { decision_weights careful move_weights near } }\n"
+          "Vole { ai { decision_weights carefull } ai_if_spawned_as_enemy { brain GenericBrain move_weights Near } }\n");
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    auto characters = CharacterContent::load(errors);
+    const std::vector<std::string> expected = {
+        R"(data/characters/c.ruk: key "Vole.ai.decision_weights": no decision weights named "carefull" (no mod folder))",
+        R"(data/characters/c.ruk: key "Vole.ai_if_spawned_as_enemy.move_weights": no move weights named "Near" (no mod folder))",
+    };
+    EXPECT_EQ(errors.messages(), expected) << all_messages(errors);
+    EXPECT_EQ(characters->characters.child_count(), 2);
+}
+
 // A die's size is checked as its character loads: one without a usable "dice_size" is named by
 // file and entry, one with a size is not.
 TEST_F(ContentLoadingFolder, ADieWithoutAUsableSizeIsNamedWithItsFileAndEntry) {
