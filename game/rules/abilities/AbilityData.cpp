@@ -144,7 +144,10 @@ std::vector<std::pair<std::string, std::string>> ability_definition_problems(con
                                                    "self_damage", "spawn", "meta"};
     const auto blocks = last_children_named(definition, kBlocks);
     const RukObject& cls = or_null(blocks[0]);
-    if (cls.type == RukObject::Type::String && !is_ability_class(cls.string_value))
+    // A number or a truth value is read as its text, as the battle reads the class, and names no class.
+    const bool named = cls.type == RukObject::Type::String || cls.type == RukObject::Type::Number ||
+                       cls.type == RukObject::Type::Bool;
+    if (named && !is_ability_class(cls.string_value))
         problems.emplace_back("class", "no ability class named \"" + cls.string_value + "\"");
     const RukObject& target = or_null(blocks[1]);
     static constexpr std::string_view kWordKeys[] = {"restrictions", "aoe_restrictions", "range_bonuses"};

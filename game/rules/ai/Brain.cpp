@@ -19,6 +19,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic::ai {
 
@@ -36,16 +37,26 @@ void Brain::init(Character* character, const RukObject& ai_data) {
     owner = character;
     metric = SpeculativeAbilityMetric{};
     data = ai_data;
-    try {
-        if (data.child("decision_weights").exists())
-            LoadDecisionWeights(owner, data.child("decision_weights").get_string_or(""), metric);
-        if (data.child("move_weights").exists()) LoadMoveWeights(owner, data.child("move_weights").get_string_or(""), metric);
-    } catch (const AIPresetError& error) {
-        throw AIPresetError(std::string(error.what()) + " (the \"ai\" of " + (owner ? owner->name : std::string("?")) + ")");
-    }
+    apply_named_presets(data, metric, "");
     animate_choice = data.child("animate_choice").get_bool_or(animate_choice);
     auto_orient = data.child("auto_orient").get_bool_or(true);
     ReadBrainData(data);
+}
+
+void Brain::apply_named_presets(const RukObject& block, SpeculativeAbilityMetric& weights, const std::string& entry) {
+    // A misspelt preset in a mod must not end the battle: the character plays on with the weights
+    // of that kind as they were, and the modder learns which character asked for it.
+    const std::string who = " (the \"ai\" of " + (owner ? owner->name : std::string("?")) + entry + ")";
+    if (const RukObject& name = block.child("decision_weights"); name.exists()) try {
+            LoadDecisionWeights(owner, name.get_string_or(""), weights);
+        } catch (const AIPresetError& error) {
+            Logger::warning(error.what() + who, "content");
+        }
+    if (const RukObject& name = block.child("move_weights"); name.exists()) try {
+            LoadMoveWeights(owner, name.get_string_or(""), weights);
+        } catch (const AIPresetError& error) {
+            Logger::warning(error.what() + who, "content");
+        }
 }
 
 void Brain::restore_stance_before_presenting() {

@@ -44,8 +44,9 @@ struct PatternOption {
 
 class Brain : public DeriveComponentWithBoilerplate<Brain, Component, 395> {
 public:
-    // Set up from the character's "ai" data: weights from named presets (an unknown name raises
-    // AIPresetError naming the presets file), the presentation flags, then ReadBrainData.
+    // Set up from the character's "ai" data: weights from named presets (an unknown name is warned
+    // of, naming the presets file and the character, and leaves the defaults of its kind), the
+    // presentation flags, then ReadBrainData.
     void init(Character* character, const RukObject& ai_data);
     void BeginTurn(int32_t kind);
     // One fixed step of the turn: the decision to run, or kind 1 while deciding or presenting.
@@ -122,6 +123,11 @@ public:
     int32_t turn_kind = 0;
     // Decisions handed back (kind 2 and up); the headless tests and the bench read it.
     int64_t decisions = 0;
+
+protected:
+    // The presets a block's "decision_weights" and "move_weights" name, applied to `weights`; the
+    // entry, when not empty, follows the character in the warning of an unknown name.
+    void apply_named_presets(const RukObject& block, SpeculativeAbilityMetric& weights, const std::string& entry);
 
 private:
     bool pending_still_valid() const;

@@ -48,7 +48,7 @@ class NoBrain : public DeriveComponentWithBoilerplate<NoBrain, Brain, 1362> {};
 // Makes the brain of a class name for a character and sets it up from the character's "ai"
 // data. Null for a name that is no brain class, which is warned of ("NO BRAIN NAMED "), and,
 // without a warning, while the character's entity is being destroyed. An unknown weight preset
-// raises AIPresetError.
+// is warned of and the brain keeps the default weights of that kind.
 Brain* make_brain(const std::string& class_name, Character* owner, const RukObject& ai_data);
 // The brain class names, in byte order.
 std::vector<std::string> brain_class_names();

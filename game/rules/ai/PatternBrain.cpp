@@ -159,9 +159,7 @@ void PatternBrain::ReadBrainData(const RukObject& d) {
         v.ability = named("ability");
         v.move_for_ability = named("move_for_ability");
         v.metric = metric;
-        if (entry.child("decision_weights").exists())
-            LoadDecisionWeights(owner, entry.child("decision_weights").get_string_or(""), v.metric);
-        if (entry.child("move_weights").exists()) LoadMoveWeights(owner, entry.child("move_weights").get_string_or(""), v.metric);
+        apply_named_presets(entry, v.metric, ", virtual ability " + entry.name);
         virtual_abilities[entry.name] = std::move(v);
     }
     read_list(main_list, d.child("pattern"));

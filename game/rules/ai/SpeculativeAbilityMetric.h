@@ -26,8 +26,8 @@ struct SpeculativeAbilityMetric {
 };
 
 // A preset name that the content does not hold, asked for by a brain's data. The message names
-// the presets file and the name; a character's set-up refuses the character with it instead of
-// ending the program.
+// the presets file and the name; whoever asked catches it, warns and plays on with the weights
+// it had, so that a mod's typo never ends the program.
 struct AIPresetError : characters::CharacterDataError {
     using characters::CharacterDataError::CharacterDataError;
 };

@@ -12,10 +12,10 @@
 #include "engine/ComponentSystem/RunningContent.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/cats/CatEffects.h"
-#include "game/rules/passives/PassiveByName.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/content/ContentLoading.h"
 #include "game/rules/content/DirectorPools.h"
+#include "game/rules/content/NameChecks.h"
 #include "game/rules/content/SpawnContent.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -106,6 +106,11 @@ const std::string& scalar_text(const RukObject& value) {
     const bool scalar = value.type == RukObject::Type::String || value.type == RukObject::Type::Number ||
                         value.type == RukObject::Type::Bool;
     return scalar ? value.string_value : none;
+}
+
+// A passive definition's key that holds one level's own values: the level's number.
+bool is_level_key(const std::string& key) {
+    return !key.empty() && std::all_of(key.begin(), key.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; });
 }
 
 using OriginMap = DefinitionOrigins;
@@ -259,6 +264,10 @@ void CatContent::check_references(ContentErrors& errors) const {
     };
     auto fixed = [](const char* text) { return [text] { return std::string(text); }; };
 
+    // Every list of passives by entry name, which attach_passive builds in battle (and the brains
+    // some of them make), and the battle-wide modifiers an item brings: a name no class answers
+    // to is a typo.
+    content::NameChecks names(errors);
     for (const RukObject& c : classes.children) {
         const auto file = [&] { return origin_of(o.classes, c.name, "data/classes"); };
         for (const char* key : {"ability_pool", "attack_pool", "move_pool", "starter_abilities"})
@@ -267,38 +276,44 @@ void CatContent::check_references(ContentErrors& errors) const {
             check_passives(c.child(key), file, [&] { return c.name + "." + key; });
         for (const RukObject& group : c.child("ability_groups"))
             check_abilities(group, file, [&] { return c.name + ".ability_groups." + group.name; });
+        names.passive_list(c.child("innate_passives"), file, [&] { return c.name + ".innate_passives"; });
     }
     for (const RukObject& pool : ability_pools.children)
         check_abilities(pool, fixed("data/ability_pools.ruk"), [&] { return pool.name; });
     for (const RukObject& pool : passive_pools.children)
         check_passives(pool, fixed("data/passive_pools.ruk"), [&] { return pool.name; });
-    for (const RukObject& a : ability_definitions.children)
-        check_class(a.child("meta").child("class"), [&] { return origin_of(o.abilities, a.name, "data/abilities"); },
-                    [&] { return a.name + ".meta.class"; });
-    // Effect entries that name a class, wherever passives are listed; and every entry's own name,
-    // which attach_passive builds in battle: a name no passive or status answers to is a typo.
+    for (const RukObject& a : ability_definitions.children) {
+        const auto file = [&] { return origin_of(o.abilities, a.name, "data/abilities"); };
+        check_class(a.child("meta").child("class"), file, [&] { return a.name + ".meta.class"; });
+        names.passive_list(a.child("bonus_passives"), file, [&] { return a.name + ".bonus_passives"; });
+    }
+    // Effect entries that name a class, wherever passives are listed, and the entries' own names.
     auto check_entries = [&](const RukObject& passives, const auto& file, const auto& key) {
         for (const char* entry : {"LevelUpClassOverride", "MulticlassLevelUp"})
             check_class(passives.child(entry), file, [&] { return key() + "." + entry; });
-        if (passives.type != RukObject::Type::Object) return;
-        for (const RukObject& entry : passives.children)
-            if (passives::find_attach_target(entry.name).kind == passives::AttachTarget::None)
-                report(file, [&] { return key() + "." + entry.name; },
-                       "no passive or status class named \"" + entry.name + "\"");
+        names.passive_list(passives, file, key);
     };
     for (const RukObject& p : passive_definitions.children) {
         const auto file = [&] { return origin_of(o.passives, p.name, "data/passives"); };
         // A disorder's class is "Disorder", which no cat has: its card takes the disorders' rim.
         if (p.child("class").get_string_or("") != "Disorder") check_class(p.child("class"), file, [&] { return p.name + ".class"; });
         check_entries(p.child("passives"), file, [&] { return p.name + ".passives"; });
+        // A level's own block ("2 { passives {...} }") replaces the top list at that level.
+        for (const RukObject& level : p.children)
+            if (is_level_key(level.name))
+                check_entries(level.child("passives"), file, [&] { return p.name + "." + level.name + ".passives"; });
         const RukObject& grant = p.child("grant_ability");
         if (grant.type == RukObject::Type::String && grant.string_value != "None" && have_abilities &&
             !ability_definitions.contains(grant.string_value))
             report(file, [&] { return p.name + ".grant_ability"; }, "no ability named \"" + grant.string_value + "\"");
     }
-    for (const RukObject& item : items.children)
-        check_entries(item.child("passives"), [&] { return origin_of(o.items, item.name, "data/items"); },
-                      [&] { return item.name + ".passives"; });
+    for (const RukObject& item : items.children) {
+        const auto file = [&] { return origin_of(o.items, item.name, "data/items"); };
+        check_entries(item.child("passives"), file, [&] { return item.name + ".passives"; });
+        names.passive_list(item.child("str_aux_is_copy_ability").child("bonus_passives"), file,
+                           [&] { return item.name + ".str_aux_is_copy_ability.bonus_passives"; });
+        names.global_modifier_list(item.child("global_passives"), file, [&] { return item.name + ".global_passives"; });
+    }
     check_effect_references(
         *this,
         [&o](std::string_view table, const std::string& name) {

@@ -1,8 +1,6 @@
 // Loading the character definitions and elite buffs, and making abilities, passives and brains
 // by name for the set-up.
 #include "game/rules/characters/CharacterContent.h"
-#include "game/rules/ai/BrainNames.h"
-#include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveMarks.h"
 
 #include <mutex>
@@ -16,6 +14,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/content/ContentLoading.h"
 #include "game/rules/content/ContentSource.h"
+#include "game/rules/content/NameChecks.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -41,31 +40,31 @@ std::shared_ptr<CharacterContent> CharacterContent::load(ContentErrors& errors) 
     merge_content_folder("data/characters", "Object", work, errors);
     c->characters = expand_variants(work, "Character", "data/characters", errors);
     c->origins = std::move(work.origins);
-    // A passive that names no passive or status class is a typo: named here by file and entry,
-    // and in battle warned of and left out.
-    for (const RukObject& d : c->characters.children) {
-        const RukObject& passive_list = d.child("passives");
-        if (passive_list.type != RukObject::Type::Object) continue;
-        for (const RukObject& p : passive_list.children)
-            if (passives::find_attach_target(p.name).kind == passives::AttachTarget::None)
-                errors.add(content_source_of(c->file_of(d.name)), d.name + ".passives." + p.name,
-                           "no passive or status class named \"" + p.name + "\"");
-            else if (p.name == "DiceBehavior")
-                if (const std::string fault = passives::dice_size_fault(&p); !fault.empty())
-                    errors.add(content_source_of(c->file_of(d.name)), d.name + ".passives." + p.name, fault);
-    }
-    // So is a brain no class answers to: the character would stand through every turn.
-    for (const RukObject& d : c->characters.children)
-        for (const char* key : {"ai", "ai_if_spawned_as_enemy"}) {
-            const RukObject& brain = d.child(key).child("brain");
-            if (brain.exists() && !ai::is_brain_name(brain.get_string_or("")))
-                errors.add(content_source_of(c->file_of(d.name)), d.name + "." + key + ".brain",
-                           "no brain named \"" + brain.get_string_or("") + "\"");
-        }
     c->elite_buffs = load_content_ruk("data/elite_buffs.ruk", errors);
     c->boss_elite_buffs = load_content_ruk("data/boss_elite_buffs.ruk", errors);
     c->decision_presets = load_content_ruk("data/ai_presets/decision_presets.ruk", errors);
     c->move_presets = load_content_ruk("data/ai_presets/move_presets.ruk", errors);
+    // A name no maker answers to is a typo: named here by file and entry, and in battle warned of
+    // and left out (a passive), stood through every turn (a brain) or played on the default
+    // weights (a preset).
+    content::NameChecks names(errors, c->decision_presets, c->move_presets);
+    for (const RukObject& d : c->characters.children) {
+        const auto file = [&] { return c->file_of(d.name); };
+        names.passive_list(d.child("passives"), file, [&] { return d.name + ".passives"; });
+        if (d.child("passives").type != RukObject::Type::Object) continue;
+        for (const RukObject& p : d.child("passives").children)
+            if (p.name == "DiceBehavior")
+                if (const std::string fault = passives::dice_size_fault(&p); !fault.empty())
+                    errors.add(content_source_of(file()), d.name + ".passives." + p.name, fault);
+    }
+    for (const RukObject& d : c->characters.children)
+        for (const char* key : {"ai", "ai_if_spawned_as_enemy"})
+            names.ai_block(d.child(key), [&] { return c->file_of(d.name); }, [&] { return d.name + "." + key; });
+    for (const auto& elite : {std::pair{&c->elite_buffs, "data/elite_buffs.ruk"},
+                              std::pair{&c->boss_elite_buffs, "data/boss_elite_buffs.ruk"}})
+        for (const RukObject& buff : elite.first->children)
+            names.passive_list(buff.child("passives"), [&] { return std::string(elite.second); },
+                               [&] { return buff.name + ".passives"; });
     return c;
 }
 

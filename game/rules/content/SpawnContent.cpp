@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/RunningContent.h"
 #include "game/rules/content/ContentLoading.h"
 #include "game/rules/content/DirectorPools.h"
+#include "game/rules/content/NameChecks.h"
 #include "game/rules/events/WorldEventRecord.h"
 #include "resource_manager/FolderListing.h"
 #include "util/core/Random.h"
@@ -55,6 +56,12 @@ std::shared_ptr<SpawnContent> SpawnContent::load(const RukObject& items, Content
     c->house_boss_info = std::move(single["data/house_boss_info.ruk"]);
     c->combat_reward_table = std::move(single["data/combat_reward_table.ruk"]);
     c->chapter_id_enum = std::move(single["data/chapter_id_enum.ruk"]);
+    // The battle-wide modifiers that weathers and maps bring are made by name in battle, where a
+    // typo is only warned of by its bare word: named here by file and entry.
+    NameChecks names(errors);
+    for (const RukObject& weather : c->weather.children)
+        names.global_modifier_list(weather.child("effects"), [] { return "data/weather.ruk"; },
+                                   [&] { return weather.name + ".effects"; });
 
     const ContentSource chapters = content_source_of("data/chapter_id_enum.ruk");
     const RukObject& ids = c->chapter_id_enum.child("chapter_id_enum");
@@ -95,6 +102,10 @@ std::shared_ptr<SpawnContent> SpawnContent::load(const RukObject& items, Content
         }
         for (const RukObject& pool : root.child("enemy_pools").child("medium"))
             if (spawn_has_text(pool)) c->medium_enemy_pools.push_back(pool.string_value);
+        const RukObject& modifiers = root.child("battle_modifiers");
+        for (int i = 0; i < modifiers.child_count(); ++i)
+            names.global_modifier(modifiers.item(i).child("class").get_string_or(""), [&] { return path; },
+                                  [&] { return "battle_modifiers." + std::to_string(i) + ".class"; });
         c->maps[path.substr(std::string_view("data/maps/").size())] = root;
     }
     vector_sort_unique(c->medium_enemy_pools);

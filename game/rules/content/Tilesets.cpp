@@ -6,6 +6,7 @@
 #include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/RunningContent.h"
+#include "game/rules/content/NameChecks.h"
 
 namespace brennic::content {
 namespace {
@@ -58,6 +59,12 @@ std::shared_ptr<TilesetContent> TilesetContent::load(ContentErrors& errors) {
             errors.add(source, child.name, "is not a tileset (a table of names); it is left out");
     }
     kept.reindex();
+    // A battle makes a tileset's decorative objects by name, where a typo is only warned of by
+    // its bare word, once for each object it would have made.
+    NameChecks names(errors);
+    for (const RukObject& tileset : kept.children)
+        names.combat_object_list(tileset.child("global_objects"), [] { return "data/tilesets.ruk"; },
+                                 [&] { return tileset.name + ".global_objects"; });
     auto t = from(kept);
     if (root.child("default_tileset").exists() && !kept.child(t->default_tileset).is_container()) {
         errors.add(source, "default_tileset", "names no tileset of the file");

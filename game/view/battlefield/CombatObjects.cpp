@@ -1,10 +1,14 @@
 #include "game/view/battlefield/CombatObjects.h"
 
+#include <algorithm>
+#include <cassert>
+#include <iterator>
 #include <map>
 #include <string_view>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/CombatObjectNames.h"
 #include "game/view/battlefield/Critters.h"
 #include "game/view/battlefield/Lighting.h"
 #include "util/diagnostics/Logger.h"
@@ -26,15 +30,21 @@ Instantiatable_InCombat* make_combat_object_lighting(Scene& scene, const RukObje
 
 // Exact names: case counts and nothing is trimmed.
 const std::map<std::string_view, CombatObjectMaker>& combat_object_makers() {
-    static const std::map<std::string_view, CombatObjectMaker> makers{
-        {"Butterfly", &make_combat_object_plain<Butterfly>},
-        {"Cockroach", &make_combat_object_plain<Cockroach>},
-        {"Debris", &make_combat_object_plain<Debris>},
-        {"Firefly", &make_combat_object_plain<Firefly>},
-        {"FloatingDebris", &make_combat_object_plain<FloatingDebris>},
-        {"Fly", &make_combat_object_plain<Fly>},
-        {"Lighting", &make_combat_object_lighting},
-    };
+    static const std::map<std::string_view, CombatObjectMaker> makers = [] {
+        std::map<std::string_view, CombatObjectMaker> m{
+            {"Butterfly", &make_combat_object_plain<Butterfly>},
+            {"Cockroach", &make_combat_object_plain<Cockroach>},
+            {"Debris", &make_combat_object_plain<Debris>},
+            {"Firefly", &make_combat_object_plain<Firefly>},
+            {"FloatingDebris", &make_combat_object_plain<FloatingDebris>},
+            {"Fly", &make_combat_object_plain<Fly>},
+            {"Lighting", &make_combat_object_lighting},
+        };
+        // The content's load check trusts the rules' list of these names.
+        assert(std::equal(m.begin(), m.end(), std::begin(kCombatObjectNames), std::end(kCombatObjectNames),
+                          [](const auto& row, std::string_view name) { return row.first == name; }));
+        return m;
+    }();
     return makers;
 }
 

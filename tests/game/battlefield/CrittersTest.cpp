@@ -12,6 +12,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "game/rules/battlefield/CombatObjectNames.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/view/battlefield/BattleEffects.h"
@@ -228,6 +229,9 @@ TEST(CombatObjects, EveryNameMakesItsClassOnAnEntityOfItsOwnAndAnyOtherIsWarnedO
         {"Butterfly", update}, {"Cockroach", update}, {"Debris", update},       {"Firefly", update},
         {"FloatingDebris", update}, {"Fly", update},  {"Lighting", lighting},
     };
+    // The content's load check knows these names from the rules' own list.
+    ASSERT_EQ(std::size(rows), std::size(kCombatObjectNames));
+    for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(rows[i].first, kCombatObjectNames[i]);
     test::WarningCapture warnings;
     BattleField f;
     const RukObject data = RukObject::load_from_text("ambient 0.25 glow_strength 2");

@@ -25,7 +25,9 @@ public:
     void CharacterInAuraOnCastAbility(Character* caster, Ability* ability) override;
     void CharacterInAuraAbilityComplete(Character* caster, Ability* ability, int repeat_pending) override;
 
-    bool busy = false;
+    // Locked until the owner's first idle upkeep: a double summoned in the middle of its spawner's
+    // strike must not copy that strike.
+    bool busy = true;
     Ability* mimic = nullptr;
 
 private:

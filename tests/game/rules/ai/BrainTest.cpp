@@ -167,12 +167,16 @@ TEST(AIWeights, AMissingPresetIsAnErrorNamingTheFileAndABrainWithoutOneUsesTheDe
         EXPECT_STREQ(e.what(), "data/ai_presets/decision_presets.ruk: NO DECISION WEIGHTS NAMED nosuch");
     }
     EXPECT_THROW(LoadMoveWeights(c, "far", m), AIPresetError);
-    // Through a brain's data the error also names the character, and the set-up can refuse it.
-    try {
-        make_brain("GenericBrain", c, RukObject::load_from_text("move_weights far"));
-        ADD_FAILURE() << "no error";
-    } catch (const CharacterDataError& e) {
-        EXPECT_EQ(std::string(e.what()), "data/ai_presets/move_presets.ruk: NO MOVE WEIGHTS NAMED far (the \"ai\" of Rat)");
+    // Through a brain's data it is warned of, naming the character too, and the brain is made with
+    // the default weights of that kind.
+    {
+        test::WarningCapture warnings;
+        Brain* lost = make_brain("GenericBrain", c, RukObject::load_from_text("decision_weights known move_weights far"));
+        ASSERT_NE(lost, nullptr);
+        EXPECT_EQ(lost->metric.damage_enemy, 3.0) << "the preset that exists is applied";
+        EXPECT_EQ(lost->metric.distance_to_enemy, SpeculativeAbilityMetric{}.distance_to_enemy);
+        EXPECT_EQ(warnings.texts, std::vector<std::string>{
+                                      "data/ai_presets/move_presets.ruk: NO MOVE WEIGHTS NAMED far (the \"ai\" of Rat)"});
     }
     Character* plain = b.add_character("Plain", {3, 3}, 2);
     Brain* none = make_brain("GenericBrain", plain, RukObject::load_from_text(""));

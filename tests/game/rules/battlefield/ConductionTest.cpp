@@ -132,6 +132,25 @@ TEST(Conduction, AnElectricHitOnAPoolStrikesItsWholeRegionOnce) {
     EXPECT_EQ(other_pool->health, 50);
 }
 
+// A metal floor conducts as water does: the hit on one plate reaches whoever stands on the others.
+TEST(Conduction, AnElectricHitOnAMetalFloorReachesTheConductorsOnIt) {
+    BattleField f(5, 1);
+    for (int32_t x : {0, 1, 2}) f.tile("MetalTile", {x, 0});
+    f.tile("RockTile", {4, 0});
+    f.step();
+    Character* on_metal = conductor(f, {2, 0});
+    Character* on_rock = conductor(f, {4, 0});  // out of touch with the other conductor
+    DamageInstance zap;
+    zap.amount = 3;
+    zap.elements.add(Element::electric);
+    zap.id = DamageInstance::NextID();
+    f.grid->damage_tile(zap, {0, 0});
+    ASSERT_EQ(f.grid->pending_conducts.size(), 1u);
+    f.step();
+    EXPECT_EQ(on_metal->health, 50 - 3);
+    EXPECT_EQ(on_rock->health, 50);
+}
+
 TEST(Conduction, AFlyingConductorJoinsThroughAGroundedNeighbour) {
     BattleField f(3, 1);
     f.tile("WaterTile", {0, 0});

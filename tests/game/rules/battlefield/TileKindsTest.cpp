@@ -48,7 +48,8 @@ TEST(TileKinds, EveryTypeSpawnsByNameWithItsRow) {
         {"TallFlowerTile", false, 0, 0, 2, 3, false, Element::grass},
         {"IceShardsBig", false, 100, 1, 2, 0, false, Element::ice},
         {"TallBrambleTile", false, 150, 2, 2, 0, false, Element::grass},
-        {"MetalTile", false, 100, 0, 2, 0, false, Element::metal},
+        {"MetalTile", false, 100, 0, 2, 0, true, Element::metal},
+        {"ShadowTile", false, 0, 0, 2, 0, false, Element::shadow},
     };
     for (const Case& k : cases) {
         TacticsTile* t = f.tile(k.name, {1, 1});

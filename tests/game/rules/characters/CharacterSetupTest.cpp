@@ -8,6 +8,7 @@
 
 #include "../battlefield/BattleFixture.h"
 #include "../cats/CatTestContent.h"
+#include "game/rules/ai/Brains.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/Lobbing.h"
@@ -138,6 +139,47 @@ TEST(CharacterSetup, TheBattleLeavesOutACharacterWhoseDefinitionIsUnknown) {
     Character* grunt = plain.create_character(b.scene->create_entity(), "Grunt", false, true);
     ASSERT_NE(grunt, nullptr);
     EXPECT_EQ(grunt->max_health, 30);
+}
+
+// A weight preset that a mod misspelt is warned of, naming the character and the preset, and the
+// character fights with the default weights of that kind: as the battle makes it, and when a
+// player's kind of character spawned against the player takes its enemy brain at its start.
+TEST(CharacterSetup, AMisspeltWeightPresetIsWarnedOfAndTheCharacterFightsOnTheDefaults) {
+    auto content = std::make_shared<CharacterContent>();
+    content->characters = ruk(R"(
+        Mole { ai { brain GenericBrain decision_weights bold move_weights farr } }
+        Kit { ai { brain PlayerBrain } ai_if_spawned_as_enemy { brain GenericBrain decision_weights agresive move_weights near } }
+    )");
+    content->decision_presets = ruk("bold { damage_enemy 3 }");
+    content->move_presets = ruk("near { distance_to_enemy -1 }");
+    set_character_content(content);
+    const auto saved_brain_maker = character_makers().brain;
+    ai::install_brains();
+    const struct {
+        const char* name;
+        const char* warning;
+        double damage_enemy, distance_to_enemy;  // the defaults where the preset was misspelt
+    } cases[] = {
+        {"Mole", "data/ai_presets/move_presets.ruk: NO MOVE WEIGHTS NAMED farr (the \"ai\" of Mole)", 3.0,
+         ai::SpeculativeAbilityMetric{}.distance_to_enemy},
+        {"Kit", "data/ai_presets/decision_presets.ruk: NO DECISION WEIGHTS NAMED agresive (the \"ai\" of Kit)",
+         ai::SpeculativeAbilityMetric{}.damage_enemy, -1.0},
+    };
+    for (const auto& k : cases) {
+        WarningCapture warnings;
+        BattleFixture b;
+        BattleServices plain;
+        Character* c = plain.create_character(b.scene->create_entity(), k.name, false, true);
+        ASSERT_NE(c, nullptr) << k.name;
+        c->start();
+        ASSERT_NE(c->brain, nullptr) << k.name;
+        EXPECT_TRUE(c->brain->has_type(ai::GenericBrain::kTypeId)) << k.name;
+        EXPECT_EQ(c->brain->metric.damage_enemy, k.damage_enemy) << k.name;
+        EXPECT_EQ(c->brain->metric.distance_to_enemy, k.distance_to_enemy) << k.name;
+        EXPECT_EQ(warnings.texts, std::vector<std::string>{k.warning}) << k.name;
+    }
+    character_makers().brain = saved_brain_maker;
+    set_character_content(nullptr);
 }
 
 // Before its set-up a character holds its record's defaults: no health or mana yet, initiative 10,

@@ -3,6 +3,7 @@
 // once, at load, as a plain model of their rules completes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -348,6 +349,89 @@ TEST_F(ContentLoadingFolder, ACharactersPassiveOrBrainOfNoClassIsNamedWithItsFil
         if (m.find("c.ruk") != std::string::npos) got.push_back(m);
     EXPECT_EQ(got, expected) << all_messages(errors);
     EXPECT_EQ(characters->characters.child_count(), 4);
+}
+
+// A weight preset a character's AI names and the presets lack is named at load with its file and
+// entry; in battle the brain would only warn and play on with the default weights.
+TEST_F(ContentLoadingFolder, ACharactersWeightPresetThatDoesNotExistIsNamedWithItsFileAndEntry) {
+    write("data/ai_presets/decision_presets.ruk", "careful { damage_ally -10 }\n");
+    write("data/ai_presets/move_presets.ruk", "near { distance_to_enemy -1 }\n");
+    write("data/characters/c.ruk",
+          "Mole { ai { decision_weights careful move_weights near } }\n"
+          "Vole { ai { decision_weights carefull } ai_if_spawned_as_enemy { brain GenericBrain move_weights Near } }\n");
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    auto characters = CharacterContent::load(errors);
+    const std::vector<std::string> expected = {
+        R"(data/characters/c.ruk: key "Vole.ai.decision_weights": no decision weights named "carefull" (no mod folder))",
+        R"(data/characters/c.ruk: key "Vole.ai_if_spawned_as_enemy.move_weights": no move weights named "Near" (no mod folder))",
+    };
+    EXPECT_EQ(errors.messages(), expected) << all_messages(errors);
+    EXPECT_EQ(characters->characters.child_count(), 2);
+}
+
+// Every other place whose names the battle builds by name holds one bad name beside a good one:
+// each bad name is said once at load, with its file and entry, and the good ones are not.
+TEST_F(ContentLoadingFolder, EveryNameTheBattleBuildsByNameIsCheckedWithItsFileAndEntry) {
+    const struct {
+        const char* file;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"data/passives/p.ruk", "Sturdy { passives { DodgeChance 5 } 2 { passives { DodgeChance 9 DodgeChanse 10 } } }",
+         R"(data/passives/p.ruk: key "Sturdy.2.passives.DodgeChanse": no passive or status class named "DodgeChanse")"},
+        {"data/abilities/a.ruk",
+         "Swipe { class MeleeAttackAbility bonus_passives { DodgeChance 5 Dodgechance 5 } }\n"
+         "Poke { class 5 }\nProd { class true }\n",
+         R"(data/abilities/a.ruk: key "Swipe.bonus_passives.Dodgechance": no passive or status class named "Dodgechance")"},
+        {"data/abilities/a.ruk", nullptr,
+         R"(data/abilities/a.ruk: key "Poke.class": no ability class named "5"; the ability is left out)"},
+        {"data/abilities/a.ruk", nullptr,
+         R"(data/abilities/a.ruk: key "Prod.class": no ability class named "true"; the ability is left out)"},
+        {"data/items/i.ruk",
+         "Charm { str_aux_is_copy_ability { bonus_passives { DodgeChance 1 Dodgy 1 } } global_passives { Rain 1 Rian 1 } }",
+         R"(data/items/i.ruk: key "Charm.str_aux_is_copy_ability.bonus_passives.Dodgy": no passive or status class named "Dodgy")"},
+        {"data/items/i.ruk", nullptr, R"(data/items/i.ruk: key "Charm.global_passives.Rian": no global modifier named "Rian")"},
+        {"data/classes/c.ruk", "Fighter { innate_passives { DodgeChance 5 Stordy 1 } }",
+         R"(data/classes/c.ruk: key "Fighter.innate_passives.Stordy": no passive or status class named "Stordy")"},
+        {"data/elite_buffs.ruk", "Tough { passives { DodgeChance 5 Toughness 1 } }",
+         R"(data/elite_buffs.ruk: key "Tough.passives.Toughness": no passive or status class named "Toughness")"},
+        {"data/boss_elite_buffs.ruk", "Tough { passives { DodgeChance 5 Dodgy 1 } }",
+         R"(data/boss_elite_buffs.ruk: key "Tough.passives.Dodgy": no passive or status class named "Dodgy")"},
+        {"data/weather.ruk", "Drizzle { effects { Rain 1 Rian 1 } }",
+         R"(data/weather.ruk: key "Drizzle.effects.Rian": no global modifier named "Rian")"},
+        {"data/maps/alley.ruk",
+         "battle_modifiers [ { class GlobalHealthRegenAura data 1 } { class DodgeChance data 1 } ]",
+         R"(data/maps/alley.ruk: key "battle_modifiers.1.class": no global modifier named "DodgeChance")"},
+        {"data/tilesets.ruk", "alley { global_objects { Firefly { count 2 } Fireflies { count 2 } } }",
+         R"(data/tilesets.ruk: key "alley.global_objects.Fireflies": no object named "Fireflies")"},
+        {"data/characters/c.ruk",
+         "Mole { passives { FormChanger { initial_form Open Open { ai { brain GenericBrain } } Shut { ai { brain "
+         "PatternBrian } } } } }\n"
+         "Vole { passives { ReplaceBrain { brain RandomBrian } } }\n"
+         "Shrew { passives { ReplaceBrain { brain RandomBrain } } }\n",
+         R"(data/characters/c.ruk: key "Mole.passives.FormChanger.Shut.ai.brain": no brain named "PatternBrian")"},
+        {"data/characters/c.ruk", nullptr,
+         R"(data/characters/c.ruk: key "Vole.passives.ReplaceBrain.brain": no brain named "RandomBrian")"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& k : cases) {
+        if (k.text) write(k.file, k.text);
+        expected.push_back(std::string(k.message) + " (no mod folder)");
+    }
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    load_game_content(errors);
+    std::vector<std::string> got;
+    for (const std::string& m : errors.messages())
+        for (const auto& k : cases)
+            if (m.rfind(k.file, 0) == 0) {
+                got.push_back(m);
+                break;
+            }
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected) << all_messages(errors);
 }
 
 // A die's size is checked as its character loads: one without a usable "dice_size" is named by

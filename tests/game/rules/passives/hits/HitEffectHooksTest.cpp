@@ -226,6 +226,12 @@ const HitCase kHitCases[] = {
     {"MergeDamageInstance", 1, "{ damage \"2 + 3 * level\" }", 'f', 4, nothing,
      [](const DamageInstance& d) { return d.amount == 4; }, true},
     {"FlatLeech", 1, "", 'f', 5, nothing, [](const DamageInstance& d) { return d.extra_flag_g; }},
+    {"ShadowCrit", 1, "", 'f', 3,
+     [](Board& w, Character* t, DamageInstance&) { battlefield::SpawnTile("ShadowTile", w.b.scene, t->grid_object->cell); },
+     [](const DamageInstance& d) { return d.crit_chance == 1.0; }},
+    {"ShadowCrit", 1, "", 'f', 3,
+     [](Board& w, Character* t, DamageInstance&) { battlefield::SpawnTile("MetalTile", w.b.scene, t->grid_object->cell); },
+     [](const DamageInstance& d) { return d.crit_chance == 0.0; }},
     {"Leech", 1, "", 'f', 5, nothing, [](const DamageInstance& d) { return d.extra_flag_g && d.amount == 5; }},
 };
 

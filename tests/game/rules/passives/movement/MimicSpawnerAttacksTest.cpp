@@ -11,6 +11,13 @@ namespace {
 
 using namespace bound_test;
 
+// Frames until the turn controller has given the idle characters their upkeep: it waits out the
+// battle's opening delay first.
+void pass_opening_delay(BoundBattle& b) {
+    for (int i = 0; i < 120 && b.control->start_delay >= 0.0; ++i) b.frame();
+    b.frame();
+}
+
 // S strikes to its right; M, its double two rows down, strikes with it, to its right when it copies
 // and to its left when it mirrors.
 TEST(MimicSpawnerAttacks, TheDoubleStrikesAsItsSpawnerStrikes) {
@@ -42,7 +49,7 @@ TEST(MimicSpawnerAttacks, TheDoubleStrikesAsItsSpawnerStrikes) {
         Passive* p = b.attach("MimicSpawnerAttacks", m);
         ASSERT_NE(p, nullptr);
         p->stacks = k.stacks;
-        b.frame();
+        pass_opening_delay(b);
         if (!k.spawner_alive) s->dead = true;
         if (k.spell)
             b.cast(s, s->spells[0], mark->position());
@@ -55,6 +62,28 @@ TEST(MimicSpawnerAttacks, TheDoubleStrikesAsItsSpawnerStrikes) {
     }
 }
 
+// A fresh double copies nothing until it is unlocked: by its owner's idle upkeep, which the turn
+// controller gives between actions once the battle's opening delay has passed, or by the end of a
+// cast it hears.
+TEST(MimicSpawnerAttacks, AFreshDoubleCopiesNothingUntilItIsUnlocked) {
+    for (const bool upkeep_first : {false, true}) {
+        SCOPED_TRACE(upkeep_first ? "after an idle upkeep" : "straight away");
+        BoundBattle b;
+        Character* s = b.cat("S", {2, 2}, 1);
+        Character* m = b.cat("M", {4, 6}, 1);
+        Character* east = b.cat("East", {5, 6}, 2);
+        m->spawner = PooledHandle<Character>(s);
+        b.attach("MimicSpawnerAttacks", m, "1");
+        if (upkeep_first) pass_opening_delay(b);
+        b.strike(s, {1, 0});
+        m->FinishCast(false);
+        EXPECT_EQ(20 - east->health, upkeep_first ? 2 : 0);
+        b.strike(s, {1, 0});
+        m->FinishCast(false);
+        EXPECT_EQ(20 - east->health, upkeep_first ? 4 : 2) << "the first strike's end unlocks it";
+    }
+}
+
 // One copy until a cast completes; the double's reach is its spawner's.
 TEST(MimicSpawnerAttacks, OneCopyForEachStrikeAndTheSpawnersReach) {
     BoundBattle b;
@@ -63,7 +92,7 @@ TEST(MimicSpawnerAttacks, OneCopyForEachStrikeAndTheSpawnersReach) {
     Character* east = b.cat("East", {5, 6}, 2);
     m->spawner = PooledHandle<Character>(s);
     b.attach("MimicSpawnerAttacks", m, "1");
-    b.frame();
+    pass_opening_delay(b);
     b.strike(s, {1, 0});
     b.settle();
     m->FinishCast(false);
