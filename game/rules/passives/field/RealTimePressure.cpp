@@ -82,7 +82,12 @@ TurnAction RealTimePressure::forced_choice(Character& c) {
     TurnAction action = brain.ChooseBestAbility(brain.GetUsableAbilities(false), &brain.metric, false, true);
     if (action.kind() == TurnActionKind::EndTurn) {
         ai::SpeculativeAbilityMetric careless = brain.metric;
-        ai::LoadDecisionWeights(&c, "always_cast_careless", careless);
+        // Content without the preset keeps the brain's own weights: a mod's gap never ends the battle.
+        try {
+            ai::LoadDecisionWeights(&c, "always_cast_careless", careless);
+        } catch (const ai::AIPresetError& error) {
+            Logger::warning(error.what(), "content");
+        }
         action = brain.ChooseBestAbility(brain.GetUsableAbilities(false), &careless, false, true);
     }
     if (action.kind() != TurnActionKind::EndTurn) return action;

@@ -408,7 +408,12 @@ void use_move_ability_with_ai(DamageInstance*, Character* target, Character*, in
         ai::SpeculativeAbilityMetric weights;
         const ai::SpeculativeAbilityMetric* metric = nullptr;
         if (data->type == RukObject::Type::Object && data->child("move_weights").type != RukObject::Type::Null) {
-            ai::LoadMoveWeights(t, data->child("move_weights").get_string_or(""), weights);
+            // A misspelt preset leaves the weights as they were, with a word to the modder.
+            try {
+                ai::LoadMoveWeights(t, data->child("move_weights").get_string_or(""), weights);
+            } catch (const ai::AIPresetError& error) {
+                Logger::warning(error.what(), "content");
+            }
             metric = &weights;
         }
         TurnAction action = t->brain->RandomActionForAbility(move, metric);

@@ -146,7 +146,8 @@ TEST(ForcedMoves, AMoveChosenByTheBrainUsesTheNamedMoveOrElseMove) {
         const char* data;
         const char* used;
     };
-    const std::vector<Row> rows = {{"", "Move"}, {"1", "Move"}, {"{ ability Walk }", "Walk"}};
+    // A misspelt preset of weights is a modder's slip: the move is still made, on the brain's own.
+    const std::vector<Row> rows = {{"", "Move"}, {"1", "Move"}, {"{ ability Walk }", "Walk"}, {"{ move_weights nosuch }", "Move"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("data '") + row.data + "'");
         BoundBattle b("Move { class MoveAbility cost { move_points 1 act_points 0 } "
