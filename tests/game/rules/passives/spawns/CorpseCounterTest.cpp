@@ -2,6 +2,7 @@
 // K's hits reach it through the damage pipeline, or through the AI's preview of a hit.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -121,7 +122,8 @@ TEST(CorpseCounter, TheLaterBlowsOfTheStrikeThatFellsACharacterTakeNoCount) {
     c->base_corpse_health = 3;
     c->corpse_health = 3;
     b.apply("CorpseCounter", c, 2);
-    Ability* flurry = b.own(k, "Flurry");
+    k->abilities.push_back(std::unique_ptr<Ability>(b.own(k, "Flurry")));
+    Ability* flurry = k->abilities.back().get();
     b.cast(k, flurry, k->position());
     ASSERT_TRUE(c->dead);
     EXPECT_FALSE(c->death_animation_started);
