@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
@@ -251,6 +252,7 @@ void TurnControl::run_round_end_step() {
 // Between the steps of a battle, drawn or not, every fall has ended: drawn, a clip still playing
 // keeps the battle busy. The counts shown here are shown at the same point of the battle either way.
 void TurnControl::show_due_corpse_counters() {
+    if (!std::exchange(corpse_counters_due, false)) return;
     for (Character* c : scene_characters(*this)) c->ShowDueCorpseCounter();
 }
 

@@ -105,6 +105,8 @@ public:
     int32_t flee_countdown = 2;
     double pause = 0.0;
     bool battle_began = false;
+    // Some fallen body waits to show its corpse count (set by the body, cleared once they are shown).
+    bool corpse_counters_due = false;
     bool first_round_unannounced = true;
     double start_delay = 2.0 / 3.0;
     double combat_speed = 1.0;

@@ -122,10 +122,12 @@ void Character::update() {
                     // body into another, the later steps of its cast): a count shown then would
                     // take blows headless that land on a body still falling when drawn. A battle
                     // shows it when it next settles, the same moment drawn or not.
-                    if (c->FindSceneComponent<TurnControl>())
+                    if (TurnControl* control = c->FindSceneComponent<TurnControl>()) {
                         c->corpse_counter_due = true;
-                    else
+                        control->corpse_counters_due = true;
+                    } else {
                         c->RefreshCorpseCounter();
+                    }
                 });
             // A body without a dying animation of its own still falls, and is heard falling: its
             // refused animation has completed at once and started the death.
