@@ -576,6 +576,9 @@ TEST(BattlefieldPictures, ALitBattlefieldWithAShotInFlightMatchesItsReference) {
     // the game; the material is handed back afterwards.
     static Material gradient(gl.shader("default_gradient.shader"));
     gradient.standard = true;
+    // The ramps' texture reaches the default gradient material only when it is uploaded, and an
+    // earlier drawing test may have uploaded every ramp already.
+    swf::bind_gradient_texture(gradient);
     Material* const previous_gradient = DefaultGradientMaterial;
     DefaultGradientMaterial = &gradient;
     set_current_material(DefaultMaterial);
