@@ -424,6 +424,8 @@ TEST_F(ProgressionSaveTest, TheOrganGrinderTakesTheRarestOfWhatHeLooksAtAsHisLev
     });
     QuilDirector* d = make_director();
     ASSERT_NE(d, nullptr);
+    // A new slot seeds its stream afresh; the picks below are drawn from a known one.
+    engine.seed_random(3);
     auto work = engine.use_streams();
     GlobalProgressionData& p = *d->progression;
     p.npcs[NPC::Frank].unlocked = true;
