@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -77,6 +78,9 @@ struct GameGradients {
     explicit GameGradients(test::GlTestContext& gl) : gradient(gl.shader("default_gradient.shader")) {
         gradient.standard = true;
         DefaultGradientMaterial = &gradient;
+        // The ramps' texture reaches the default gradient material only when it is uploaded, and
+        // an earlier drawing test may have uploaded every ramp already.
+        swf::bind_gradient_texture(gradient);
     }
     ~GameGradients() { DefaultGradientMaterial = was; }
     Material gradient;
