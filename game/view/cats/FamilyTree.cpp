@@ -128,6 +128,9 @@ void FamilyTree::init(int64_t cat_id, std::function<void()> exit_callback, CatDa
     if (canvas != nullptr) {
         canvas->layer = 0;
         canvas->alpha = 0.6;
+        // Translucent lines laid over one another (the white highlight over the black
+        // connectors) must not darken where they cross: each pixel takes only the front line.
+        canvas->reverse_draw = true;
     }
     Renderer* hud = add_art(s, director, "FamilyTreeHud");
     if (hud != nullptr) {
