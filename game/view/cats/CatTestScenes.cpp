@@ -7,6 +7,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/view/cats/BreedingTest.h"
 #include "game/view/cats/FamilyTree.h"
 #include "game/view/cats/RagdollTest.h"
@@ -47,8 +48,11 @@ void open_cat_test_scene(Director& director, const std::string& which) {
         test->AddComponent<RagdollTest>(test->create_entity());
         return;
     }
-    // No game director keeps a cat database yet: the test scene keeps its own.
-    CatDatabase* database = test->AddComponent<CatDatabase>(test->create_entity());
+    // The cats bred here are the open save's. Started from the command line there is no campaign,
+    // so the test scene keeps a database of its own.
+    director::QuilDirector* campaign = director::QuilDirector::live(director);
+    CatDatabase* database = campaign != nullptr ? campaign->cat_database : nullptr;
+    if (database == nullptr) database = test->AddComponent<CatDatabase>(test->create_entity());
     if (database == nullptr) return;
     test->AddComponent<BreedingTest>(test->create_entity(), database);
     if (which != "familytree") return;

@@ -1,6 +1,7 @@
 // The developer scenes of the cats, opened at start instead of the title ("testscene" setting):
-// "pedigreetest", the breeding test on a cat database of its own, and "familytree", the family
-// tree of a kitten bred four generations deep from random strays, over that breeding test;
+// "pedigreetest", the breeding test on the campaign's cat database (one of its own when no
+// campaign runs), and "familytree", the family tree of a kitten bred four generations deep from
+// random strays, over that breeding test;
 // "singingtest", four cats that sing along with the music and make their sounds on demand;
 // "trailercats", a new random cat in the trailer's event art; "ragdolltest", a cat to drag by its
 // ragdoll.

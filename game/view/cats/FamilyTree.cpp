@@ -21,6 +21,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/cats/ClassShaders.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::cats {
@@ -73,13 +74,16 @@ double xoshiro_unit(uint64_t (&s)[4]) {
     return static_cast<double>(result >> 11) * 0x1.0p-53;
 }
 
-// The portrait's frame art ("bg" and "fg") is drawn in the cat's own fur colours. A frame change
-// makes those clips anew, so this follows every change of frame.
+// The portrait's frame art ("bg" and "fg") is drawn in the cat's own fur colours. A cat whose
+// parts each have a palette of their own has no one fur colour: its frame takes the Jester's
+// interface material, not the cats' palette cycler, which would recolour the frame four times a
+// second. A frame change makes those clips anew, so this follows every change of frame.
 void colour_portrait_frame(Renderer* portrait) {
     auto* root = portrait != nullptr ? dynamic_cast<swf::DisplayObjectContainer*>(portrait->display) : nullptr;
     auto* parts = portrait != nullptr ? portrait->GetComponent<CatParts>() : nullptr;
     if (root == nullptr || parts == nullptr) return;
-    Material* fur = parts->GetPaletteMaterial();
+    Material* fur = parts->palette_material;
+    if (parts->use_part_materials) fur = portrait->director != nullptr ? GetClassShader(*portrait->director, "Jester") : nullptr;
     // Only a clip carries a material of its own; a bare shape keeps the one it is drawn with.
     for (const char* name : {"bg", "fg"})
         if (auto* part = dynamic_cast<swf::DisplayObjectContainer*>(root->findChild(name))) part->material_override = fur;
@@ -128,6 +132,9 @@ void FamilyTree::init(int64_t cat_id, std::function<void()> exit_callback, CatDa
     if (canvas != nullptr) {
         canvas->layer = 0;
         canvas->alpha = 0.6;
+        // Translucent lines laid over one another (the white highlight over the black
+        // connectors) must not darken where they cross: each pixel takes only the front line.
+        canvas->reverse_draw = true;
     }
     Renderer* hud = add_art(s, director, "FamilyTreeHud");
     if (hud != nullptr) {

@@ -15,8 +15,13 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/view/cats/CatTestScenes.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/cats/ClassShaders.h"
+#include "game/view/cats/JesterPaletteCycler.h"
 #include "game/view/cats/FamilyTree.h"
 #include "rendering/Material.h"
+#include "rendering/support/GlTestContext.h"
+#include "brennicswf/renderer/BitmapFillAtlas.h"
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "tests/game/support/DemoArtShell.h"
 
 using namespace brennic::cats;
@@ -233,6 +238,57 @@ TEST(FamilyTreeScreen, APortraitsFrameIsDrawnInItsCatsFurColours) {
     ASSERT_EQ(tree->hovered_cat, kitten);
     expect_frames_in_fur("after a hover");
     director.destroy_all();
+}
+
+// A cat with a palette per body part has no one fur colour: its frame takes the Jester's
+// interface material, which stays put, where the cats' palette cycler would recolour it every
+// quarter second. The other cats keep their fur.
+TEST(FamilyTreeScreen, APerPartPaletteCatsFrameTakesTheJestersMaterialAndDoesNotCycle) {
+    ASSERT_TRUE(test::GlTestContext::get().ready()) << test::GlTestContext::get().error();
+    Material* previous = current_material;
+    FramedPortraitShell shell;
+    Director director;
+    director.context.shell = &shell;
+    Scene* home = director.CreateScene("Home");
+    CatDatabase* database = home->AddComponent<CatDatabase>(home->create_entity());
+    CatData* father = database->CreateCat(0);
+    father->visuals.palette_override = -69;
+    const int64_t mother = database->CreateCat(1)->id;
+    const int64_t kitten = database->BreedCats(father->id, mother, nullptr)->id;
+    Scene* scene = director.CreateScene("FamilyTree");
+    FamilyTree* tree = scene->AddComponent<FamilyTree>(scene->create_entity(), kitten, [] {}, database);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->tree.nodes().size(), 3u);
+    Material* jester = GetClassShader(director, "Jester");
+    ASSERT_NE(jester, nullptr);
+    auto expect_frames = [&](const char* when) {
+        for (const FamilyTreeNode& n : tree->tree.nodes()) {
+            ASSERT_NE(n.portrait, nullptr) << when;
+            auto* parts = n.portrait->GetComponent<CatParts>();
+            ASSERT_NE(parts, nullptr) << when;
+            const bool per_part = n.cat_id == father->id;
+            EXPECT_EQ(parts->use_part_materials, per_part) << when;
+            EXPECT_EQ(n.portrait->GetComponent<JesterPaletteCycler>(), nullptr) << "no cycling palette " << when;
+            auto* root = dynamic_cast<swf::DisplayObjectContainer*>(n.portrait->display);
+            ASSERT_NE(root, nullptr) << when;
+            for (const char* part : {"bg", "fg"}) {
+                auto* frame_part = dynamic_cast<swf::DisplayObjectContainer*>(root->findChild(part));
+                ASSERT_NE(frame_part, nullptr) << part;
+                EXPECT_EQ(frame_part->material_override, per_part ? jester : parts->palette_material) << part << " " << when;
+            }
+        }
+    };
+    expect_frames("when the screen opens");
+    // The scene runs on: hovering the father changes every frame, a second passes.
+    const FamilyTreeNode& lit = *tree->tree.find(father->id);
+    tree->step(at({lit.x, lit.y}), 1.0 / 60);
+    ASSERT_EQ(tree->hovered_cat, father->id);
+    for (int i = 0; i < 60; ++i) director.update();
+    expect_frames("after a hover and a second");
+    director.destroy_all();
+    set_current_material(previous);
+    swf::bitmap_fill_atlas().release_textures();
+    swf::release_gradient_texture();
 }
 
 TEST(FamilyTreeScreen, ExitSwipesOnceAndAtItsEndHandsBackAndEndsTheScreen) {

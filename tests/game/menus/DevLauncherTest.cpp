@@ -36,6 +36,7 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
@@ -69,7 +70,9 @@
 #include "engine/UtilComponents/Widgets/Cursor.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/cats/BreedingTest.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/cats/CatTestScenes.h"
 #include "game/view/cats/RagdollTest.h"
 #include "game/view/cats/TrailerCatCycler.h"
 #include "game/view/debug/AnimationTest.h"
@@ -715,6 +718,42 @@ TEST(DevLauncher, TheTestSceneEntriesOpenTheirScenesAndTheLauncherGoes) {
         EXPECT_EQ(std::memcmp(&before, &thread_random.get(), sizeof before) != 0, c.reseeds);
         swf::shape_build_settings().simplify = true;
     }
+}
+
+// The breeding test breeds the open save's cats: opened from the launcher it works on the
+// campaign's cat database; started with no campaign (from the command line) on one of its own.
+TEST(DevLauncher, ThePedigreeTestBreedsTheCampaignsCatsAndWithoutACampaignItsOwn) {
+    const DemoCatContent demo_cats;
+    {
+        Launcher l({}, {}, true);
+        ASSERT_NE(l.launcher, nullptr);
+        ASSERT_NE(l.campaign->cat_database, nullptr);
+        l.click("pedigreetest");
+        Scene* opened = l.director->GetLiveScene("Test");
+        ASSERT_NE(opened, nullptr);
+        auto* breeding = static_cast<cats::BreedingTest*>(opened->first_of_type(cats::BreedingTest::kTypeId));
+        ASSERT_NE(breeding, nullptr);
+        EXPECT_EQ(breeding->cat_database, l.campaign->cat_database);
+        EXPECT_EQ(opened->first_of_type(cats::CatDatabase::kTypeId), nullptr) << "no second database beside the campaign's";
+        Button* stray = breeding->panel != nullptr ? breeding->panel->get_button("straybutton", false) : nullptr;
+        ASSERT_NE(stray, nullptr);
+        stray->since_click = stray->cooldown + 1.0;
+        stray->click(true);
+        ASSERT_NE(breeding->stray_box->held_cat, nullptr);
+        EXPECT_NE(l.campaign->cat_database->GetCat(breeding->stray_box->held_cat->cat_id), nullptr) << "the stray is the save's cat";
+    }
+    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/cats.swf")}; }};
+    Director bare;
+    bare.context.shell = &shell;
+    ASSERT_EQ(director::QuilDirector::live(bare), nullptr);
+    cats::open_cat_test_scene(bare, "pedigreetest");
+    Scene* opened = bare.GetLiveScene("Test");
+    ASSERT_NE(opened, nullptr);
+    auto* breeding = static_cast<cats::BreedingTest*>(opened->first_of_type(cats::BreedingTest::kTypeId));
+    ASSERT_NE(breeding, nullptr);
+    EXPECT_NE(breeding->cat_database, nullptr);
+    EXPECT_EQ(static_cast<Component*>(breeding->cat_database), opened->first_of_type(cats::CatDatabase::kTypeId));
+    bare.destroy_all();
 }
 
 particles::ParticleTest* particle_editor(Launcher& l) {

@@ -1,7 +1,8 @@
 // The family tree screen drawn: a kitten and its two parents on the demo's wallpaper, in their
 // portraits, joined by the elbow connectors. The picture matches its reference, and a few pixels
 // are checked against what the layout rules and the art data give without the drawing code: where
-// a parent's connector runs, and the colour of a parent's portrait frame.
+// a parent's connector runs, the colour of a parent's portrait frame, and the white highlight
+// laid over the black connectors when the cursor is on the kitten.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -128,6 +129,21 @@ TEST(FamilyTreePicture, AKittenAndItsParentsMatchTheReferenceAndTheLayoutRules) 
     const auto [fx, fy] = pixel_of(-0.5 - 108.0 / 250.0, 0.75);
     EXPECT_TRUE(test::near(p.at(fx, fy), frame, 6)) << p.at(fx, fy);
     test::expect_matches_reference(p, "family_tree");
+
+    // The cursor on the kitten draws its two connectors again in white over the black ones. The
+    // canvas is drawn in one pass, so a pixel that both cover takes the white alone at 0.6 over
+    // the paper; the black under it does not show through.
+    const FamilyTreeNode& shown = *tree->tree.find(kitten);
+    FamilyTreeInput hover;
+    hover.mouse = {shown.x, shown.y};
+    tree->step(hover, 1.0 / 60);
+    ASSERT_EQ(tree->hovered_cat, kitten);
+    test::Picture lit = test::render_scene(kTreePictureWidth, kTreePictureHeight, [&] {
+        render_state_stack().set_ortho(0, 1280, 720, 0);
+        director.render(1.0 / 60.0, 1.0);
+    });
+    const test::Rgb highlight{246, 241, 230};
+    EXPECT_TRUE(test::near(lit.at(cx, cy), highlight, 4)) << lit.at(cx, cy);
     director.destroy_all();
     set_cat_head_placement_source({});
     strings_database().clear();
