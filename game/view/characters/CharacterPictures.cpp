@@ -36,6 +36,7 @@
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/cats/Flasher.h"
 #include "game/view/characters/GuillotinaHead.h"
+#include "game/view/effects/ScreenEffects.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 
@@ -239,8 +240,9 @@ template <class Ring, class... A> void add_ring(Character& c, A... args) {
     if (Ring* ring = scene->AddComponent<Ring>(scene->create_entity())) ring->init(args...);
 }
 
-// The crit's shroud over the character: it follows the character while it plays and goes when
-// it has played.
+// The crit's shroud over the character: it stays where the blow landed, and only backs off behind
+// the character as a push carries it away from the viewer, so a knockback never leaves the
+// character in front of its own shroud. It goes when it has played.
 void show_crit_shroud(Character& c) {
     Scene* scene = c.entity ? c.entity->scene : nullptr;
     // A scene that draws nothing (a test of the queue, a tool) has nothing to put it on.
@@ -249,15 +251,11 @@ void show_crit_shroud(Character& c) {
     auto* shroud = scene->AddComponent<RendererIso>(e, std::string("CritShroud"));
     if (!shroud) return;
     scene->AddComponent<AnimationDeleter>(e);
-    const PooledHandle<Character> who(&c);
-    const auto follow = [who, shroud] {
-        const Character* ch = who.get();
-        if (!ch || !shroud->transform) return;
-        shroud->transform->position = ch->display_position;
-    };
-    follow();
+    Transform* body = c.transform ? c.transform : c.entity->GetComponent<Transform>();
+    if (shroud->transform) shroud->transform->position = body ? body->position : c.display_position;
+    // Placed before it starts tracking: where it stands now is the point it backs off from.
+    scene->AddComponent<effects::DepthTrackingBehindEffect>(e, body);
     if (shroud->transform) shroud->transform->previous_position = shroud->transform->position;
-    shroud->frame_callback = follow;
 }
 
 // The shield's clips that are still there show its current state.

@@ -71,7 +71,13 @@ void SlowZoomOut::end() {
     for (const auto& [camera, scale] : saved)
         if (Transform* tr = camera_transform(camera)) {
             tr->scale = scale;
-            tr->previous_scale = scale;
+            // Every blended value, not just the scale: a camera that moved or turned in this step
+            // would otherwise still be drawn swinging in from where it stood.
+            tr->previous_position = tr->position;
+            tr->previous_scale = tr->scale;
+            tr->previous_rotation = tr->rotation;
+            tr->previous_depth = tr->depth;
+            tr->previous_flip = tr->flip;
         }
     saved.clear();
 }

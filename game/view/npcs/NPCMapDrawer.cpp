@@ -342,6 +342,8 @@ void NPCMapDrawer::refresh() {
         if (progress.unlocked) {
             show_clip(key + "favor", true);
         } else {
+            // Only its state: the art draws a locked NPC's button dimmed, and a clip left visible
+            // is what lets an NPC who moves in during the day show on the map when it opens again.
             set_state(key, kButtonDisabled);
             set_tooltip(key, {});
             show_clip(key + "favor", false);
@@ -355,9 +357,6 @@ void NPCMapDrawer::refresh() {
             show_clip(key + "level", true);
         }
     }
-    // A locked NPC's button stays where it is but cannot be seen or chosen.
-    for (int32_t npc = 0; npc < NPC::NPC_COUNT; ++npc)
-        if (!rec->npcs[size_t(npc)].unlocked) panel->buttons->hide_button(kNpcScreens[size_t(npc)].key);
     donation_requested = false;
     link_buttons();
 }

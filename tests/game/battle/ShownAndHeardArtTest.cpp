@@ -3,11 +3,12 @@
 // a cat's face becomes the one named, the game's music director changes its layer and song, and a
 // fighter that dodges or blocks a blow plays the reaction in its facing and stands idle again; on
 // the drawn rooftop a creature that changes its form stands in that form's poses; a pushed fighter
-// or tile is drawn sliding with its push, and a corpse put back from off the board is drawn where
-// it lies.
+// or tile is drawn sliding with its push (a crit's shroud staying behind where the blow landed),
+// and a corpse put back from off the board is drawn where it lies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -478,6 +479,80 @@ TEST(ShownAndHeardArt, APushedFighterSlidesToTheNextCellOrBumpsTheEdgeAndComesBa
         alley.battle->step(30);
         EXPECT_EQ(cat->grid_object->cell, (iVec2D{c.rests_at, 3}));
         EXPECT_NEAR(drawn->position.x, c.rests_at + 0.5, 1e-9) << "it rests on its cell";
+    }
+}
+
+// A critical hit that pushes a fighter leaves its shroud where the blow landed: the shroud backs
+// off behind the fighter as far as the push carries it away from the viewer, and no further; a
+// push towards the viewer leaves it standing. Once the fighter is carried off beyond the shroud's
+// reach, the shroud stops following and stays where it stood.
+TEST(ShownAndHeardArt, ACritsShroudStaysBehindAPushedFighter) {
+    struct Case {
+        const char* name;
+        int32_t from_x;
+        int32_t dx;
+        // How far the push took the fighter away from the viewer, in world units.
+        double away;
+    };
+    const double k = 0.7071067811865476;
+    const Case cases[] = {
+        {"pushed away", 0, 1, k},
+        {"pushed towards the viewer", 1, -1, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownAlley alley("alley", {{"Marigold", {c.from_x, 3}}});
+        Character* cat = alley.battle->find("Marigold");
+        ASSERT_NE(cat, nullptr);
+        hold_alley_battle(alley);
+        const iVec2D from = cat->grid_object->cell;
+        ASSERT_EQ(from, (iVec2D{c.from_x, 3}));
+        auto* drawn = cat->entity->GetComponent<Transform>();
+        ASSERT_NE(drawn, nullptr);
+        const Vec3D hit_at = drawn->position;
+
+        DamageInstance blow;
+        blow.amount = 1;
+        blow.type = damage_type::physical;
+        blow.cant_miss = true;
+        blow.crit = true;
+        blow.knockback = 1;
+        blow.direction = {c.dx, 0};
+        blow.source = alley.battle->find("Soot")->grid_object;
+        blow.target_cell = from;
+        blow.id = DamageInstance::NextID();
+        cat->ReceiveDamage(blow);
+        RendererIso* shroud = nullptr;
+        for (Component* r : alley.battle->scene->components_by_type[0])
+            if (auto* iso = dynamic_cast<RendererIso*>(r); iso && !iso->destroyed && iso->clip_name == "CritShroud") shroud = iso;
+        ASSERT_NE(shroud, nullptr) << "the crit drew no shroud";
+        ASSERT_NE(shroud->transform, nullptr);
+        const PooledHandle<RendererIso> still_there(shroud);
+        const iVec2D to{from.x + c.dx, from.y};
+        // The crit's hit pause holds the push back for a while.
+        const auto resting = [&] { return cat->grid_object->cell == to && std::abs(drawn->position.x - (to.x + 0.5)) < 1e-9; };
+        for (int i = 0; i < 120 && !resting(); ++i) alley.battle->step(1);
+        alley.battle->step(1);
+        ASSERT_EQ(cat->grid_object->cell, to);
+        ASSERT_NEAR(drawn->position.x, to.x + 0.5, 1e-9) << "the push is over";
+        ASSERT_TRUE(still_there.valid()) << "the shroud went before the push ended";
+
+        // Behind the hit point by the depth the push reached (and the hair it keeps behind), lifted
+        // as it backs off.
+        const double depth = c.away + 0.001;
+        const Vec3D at = shroud->transform->position;
+        EXPECT_NEAR(at.x, hit_at.x + depth * k, 1e-9);
+        EXPECT_NEAR(at.z, hit_at.z + depth * k, 1e-9);
+        EXPECT_NEAR(at.y, hit_at.y - depth * 0.8944271909999159, 1e-9);
+
+        // Ported far off, the fighter leaves the shroud behind where it stood.
+        cat->display_position.x += 20.0;
+        cat->display_position.z += 20.0;
+        cat->display_jump = true;
+        alley.battle->step(2);
+        ASSERT_TRUE(still_there.valid());
+        EXPECT_NEAR(shroud->transform->position.x, at.x, 1e-9);
+        EXPECT_NEAR(shroud->transform->position.z, at.z, 1e-9);
     }
 }
 

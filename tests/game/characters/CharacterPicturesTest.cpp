@@ -152,11 +152,16 @@ TEST(CharacterPictures, TheQueueGivesTheSameOrderDrawnAndHeadless) {
     EXPECT_FALSE(headless.attack_playing_at_hit);
 }
 
-// A crit's shroud stands over the one hit, follows it while it plays and is gone once it has
-// played; a plain hit brings none.
+// A crit's shroud stands over the one hit, stays there while the character steps aside and is
+// gone once it has played; a plain hit brings none.
 TEST(CharacterPictures, ACritDrawsItsShroudOverTheHitCharacterUntilItHasPlayed) {
     Fight f(true, true);
     Character* b = f.fighter("B", {2, 1}, true);
+    // The picture made by hand here has no transform of its own to move; the body stands where
+    // the game's picture would put it.
+    Transform* body = b->entity->GetComponent<Transform>();
+    ASSERT_NE(body, nullptr);
+    body->position = b->display_position;
     const auto shrouds = [&] {
         std::vector<RendererIso*> out;
         for (Component* c : f.scene->components_by_type[0])
@@ -173,12 +178,17 @@ TEST(CharacterPictures, ACritDrawsItsShroudOverTheHitCharacterUntilItHasPlayed) 
     ASSERT_EQ(shrouds().size(), 1u);
     RendererIso* shroud = shrouds()[0];
     ASSERT_NE(shroud->get_movieclip(), nullptr) << "the demo's creature art has the shroud";
-    EXPECT_EQ(shroud->transform->position.x, b->display_position.x);
-    EXPECT_EQ(shroud->transform->position.z, b->display_position.z);
-    b->display_position.x += 1.0;
-    f.step();
+    const Vec3D hit_at = shroud->transform->position;
+    EXPECT_NEAR(hit_at.x, b->display_position.x, 0.01);
+    EXPECT_NEAR(hit_at.z, b->display_position.z, 0.01);
+    // A cell across the view, neither nearer nor farther.
+    b->grid_object->Move({3, 0}, true, false);
+    b->display_position = b->grid_object->display_position({3, 0});
+    body->position = b->display_position;
+    f.step(2);
     ASSERT_EQ(shrouds().size(), 1u);
-    EXPECT_EQ(shroud->transform->position.x, b->display_position.x) << "it follows the one hit";
+    EXPECT_EQ(shroud->transform->position.x, hit_at.x) << "it stays where the blow landed";
+    EXPECT_EQ(shroud->transform->position.z, hit_at.z);
     f.step(60);
     EXPECT_TRUE(shrouds().empty()) << "it goes once it has played";
 }

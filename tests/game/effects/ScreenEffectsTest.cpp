@@ -71,6 +71,35 @@ TEST(SlowZoomOut, AZoomWithoutDurationJumpsToItsEnd) {
     }
 }
 
+// Stands in for what makes a camera follow the action: it moves and turns the camera in every
+// step, ahead of the zoom.
+class FollowTransform : public DeriveComponentWithBoilerplate<FollowTransform, Component, 40> {
+public:
+    int32_t update_priority() const override { return -1; }
+    void update() override {
+        Transform* t = GetComponent<Transform>();
+        t->position.x += 3.0;
+        t->rotation += 10.0;
+        t->depth += 1.0;
+        t->flip.x = -t->flip.x;
+    }
+};
+
+// The end leaves nothing to blend in the frame after it: the camera's scale, and whatever else the
+// camera changed in that last step, is drawn as it stands.
+TEST(SlowZoomOut, TheCameraIsDrawnAsItStandsOnceTheZoomEnds) {
+    ScreenStage s;
+    Transform* a = s.camera({1, 1});
+    s.scene->AddComponent<FollowTransform>(a->entity);
+    auto* zoom = s.scene->AddComponent<SlowZoomOut>(s.scene->create_entity(), 2.0, 0.5);
+    const PooledHandle<SlowZoomOut> h(zoom);
+    for (int i = 0; i < 60 && h.valid(); ++i) s.step();
+    ASSERT_FALSE(h.valid());
+    EXPECT_EQ(a->scale.x, 1.0);
+    const auto drawn = a->interpolated_full(0.0), now = a->interpolated_full(1.0);
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(drawn[i], now[i]) << "value " << i;
+}
+
 TEST(SlowZoomOut, ACameraThatGoesFirstIsLeftAlone) {
     ScreenStage s;
     Transform* a = s.camera({1, 1});

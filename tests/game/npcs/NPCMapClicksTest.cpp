@@ -1,8 +1,9 @@
 // The NPC map's clicks in a house of the campaign, on the demo's map art: a click with the left
 // Shift held gives the NPC one point of favour and opens nothing, and a cat the pipe brought is
 // given to the NPC clicked (one that takes it) once the art's pipe has played its way out, staying on record with that
-// NPC's marks while it leaves the house; back from an office, the house's storage drawer shows
-// what the office changed.
+// NPC's marks while it leaves the house; a locked NPC's button takes no click, and one who moves in
+// during the day can be clicked the next time the map opens; back from an office, the house's
+// storage drawer shows what the office changed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
@@ -38,6 +40,7 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "game/rules/saves/QuilSaveFile.h"
+#include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
 #include "tests/game/house/CampaignHouse.h"
 
@@ -146,6 +149,43 @@ TEST(NPCMapClicks, ACatGivenToBeaniesLeavesHimItsSkills) {
     EXPECT_EQ(home.favour(NPC::Beanies), 1);
     EXPECT_EQ(p.donated_abilities, (std::vector<std::string>{"Hiss", "Pounce"}));
     EXPECT_EQ(p.donated_passives, std::vector<std::string>{"Lucky"});
+}
+
+// A locked NPC's button stands on the map in its dimmed look and takes no click. Once a
+// progression entry moves the NPC in during the day, the map shows its button, ready for a
+// click, the next time it opens.
+TEST(NPCMapClicks, AnNpcWhoMovesInDuringTheDayHasAButtonTheNextTimeTheMapOpens) {
+    MapHome home;
+    auto* ui = static_cast<house::HouseDrawerUI*>(home.house->first_of_type(house::HouseDrawerUI::kTypeId));
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(home.map->panel, nullptr);
+    ASSERT_NE(home.map->panel->buttons, nullptr);
+    Button* tink = home.map->panel->buttons->get_button("tink", false);
+    ASSERT_NE(tink, nullptr);
+    auto* clip = dynamic_cast<swf::MovieClip*>(home.map->panel->renderer->find_child("tink"));
+    ASSERT_NE(clip, nullptr);
+    const auto shown = [clip] { return (clip->display_flags & swf::kVisible) != 0; };
+
+    ui->Open(home.map->panel);
+    home.fixed(2);
+    EXPECT_EQ(tink->state, kButtonDisabled);
+    EXPECT_FALSE(tink->can_select(-1, false));
+    EXPECT_TRUE(shown()) << "a locked NPC's button is drawn, dimmed";
+    EXPECT_EQ(clip->currentLabel(), "disabled");
+    ui->CloseOpenDrawer();
+    home.fixed(30);
+
+    director::GlobalProgressionData& p = *home.campaign->progression;
+    p.progression_unlocks = RukObject::load_from_text("tink_moves_in { unlock_npc tink }");
+    p.TriggerUnlock("tink_moves_in", false);
+    ASSERT_TRUE(p.npcs[size_t(NPC::Tink)].unlocked);
+    home.fixed();
+    ui->Open(home.map->panel);
+    home.fixed(30);
+    EXPECT_TRUE(shown()) << "Tink's button is on the map the day she moves in";
+    EXPECT_NE(tink->state, kButtonDisabled);
+    EXPECT_TRUE(tink->can_select(-1, false));
+    EXPECT_NE(clip->currentLabel(), "disabled");
 }
 
 TEST(NPCMapClicks, BackFromAnOfficeTheStorageDrawerShowsWhatTheOfficeChanged) {
