@@ -1,6 +1,7 @@
 // Reading particle definitions and drawing each particle's values from them.
 #include "engine/UtilComponents/Particles/ParticleData.h"
 
+#include "util/core/ProcessHooks.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -64,8 +65,8 @@ void read_element(const RukObject& node, const std::string& key, ParticleDecodeC
 }  // namespace
 
 ParticleAssetLookup& particle_asset_lookup() {
-    static ParticleAssetLookup lookup;
-    return lookup;
+    static ProcessHook<ParticleAssetLookup> hook("particle assets");
+    return hook.get();
 }
 
 Vec3D decode_vec(const std::string& key, ParticleDecodeContext& ctx, Vec3D fallback) {

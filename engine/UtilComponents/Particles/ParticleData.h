@@ -118,8 +118,9 @@ struct ParticleSystemData {
 };
 
 // What decoding needs of the application: whether a clip name is an exported SWF symbol, and the
-// material of a name. The application installs both once its SWFs and materials exist; without
-// them (tools, headless tests) every clip name is kept and no material is looked up.
+// material of a name. The application's start-up installs both next to its symbol and material
+// caches; without them (tools, headless tests) every clip name is kept and no material is looked
+// up.
 struct ParticleAssetLookup {
     std::function<bool(const std::string& clip)> has_symbol;
     std::function<Material*(const std::string& name)> material;
