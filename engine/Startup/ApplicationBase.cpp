@@ -20,6 +20,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/Startup/CursorState.h"
+#include "engine/UtilComponents/Particles/ParticleData.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -131,6 +132,7 @@ ApplicationBase::~ApplicationBase() {
         swf::text_services().find_symbol = nullptr;
         swf::text_services().find_font = nullptr;
         swf::material_hooks().get_material = nullptr;
+        particle_asset_lookup() = {};
         instance = nullptr;
     }
 }

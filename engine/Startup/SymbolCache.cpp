@@ -10,6 +10,7 @@
 #include "brennicswf/tags/DefineFont.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/CoreComponents/PersistentParts.h"
+#include "engine/UtilComponents/Particles/ParticleData.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "rendering/Material.h"
 
@@ -66,6 +67,11 @@ void ApplicationBase::install_swf_drawing() {
     PersistentRandomizedParts::register_script_bindings();
     // The loaded files are the application's: the start-up, not the widgets, knows them.
     widget_hooks().instantiate_symbol = [](const std::string& name) { return instantiate_symbol(name); };
+    // Particle definitions name their clips and materials; only the application knows which
+    // exist, and a clip it lacks is swapped for the error clip when the definition is read.
+    ParticleAssetLookup& particles = particle_asset_lookup();
+    particles.has_symbol = [](const std::string& name) { return application().find_symbol(name) != nullptr; };
+    particles.material = [](const std::string& name) { return application().get_material(name, ""); };
 }
 
 }  // namespace brennic

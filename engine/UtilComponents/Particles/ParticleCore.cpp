@@ -185,10 +185,6 @@ void ParticleCore::attach_collection() {
 void ParticleCore::register_entries(const std::shared_ptr<const RukObject>& file) {
     for (const RukObject& entry : file->children) {
         const std::string& name = entry.name;
-        if (entry.type != RukObject::Type::Object) {
-            Logger::warning("Particle " + name + " in " + path + " refused: it is not an object of keys", kChannel);
-            continue;
-        }
         const RukObject& combo = entry.child("combo");
         if (combo.exists()) {
             std::vector<std::string> names;
@@ -211,7 +207,12 @@ void ParticleCore::register_entries(const std::shared_ptr<const RukObject>& file
             continue;
         }
         ParticleDecodeReport report;
+        // An entry without keys is a definition all the same: it takes every default.
+        if (entry.type != RukObject::Type::Object)
+            report.defaulted.push_back("it is not an object of keys, so every key takes its default");
         ParticleSystemData data = decode(entry, &report);
+        for (const std::string& line : report.defaulted)
+            Logger::log("Particle " + name + " in " + path + ": " + line, kChannel);
         for (const std::string& note : report.notes)
             Logger::warning("Particle " + name + " in " + path + ": " + note, kChannel);
         if (!report.faults.empty()) {

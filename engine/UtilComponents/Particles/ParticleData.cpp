@@ -1,6 +1,7 @@
 // Reading particle definitions and drawing each particle's values from them.
 #include "engine/UtilComponents/Particles/ParticleData.h"
 
+#include "util/core/ProcessHooks.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -11,6 +12,10 @@ using Type = RukObject::Type;
 
 void fault(ParticleDecodeContext& ctx, const std::string& key, const std::string& what) {
     ctx.report.faults.push_back(key + ": " + what);
+}
+
+void defaulted(ParticleDecodeContext& ctx, const std::string& key, const std::string& what) {
+    ctx.report.defaulted.push_back(key + ": " + what);
 }
 
 bool present(const ParticleDecodeContext& ctx, const std::string& key) { return ctx.entry.child(key).exists(); }
@@ -52,20 +57,21 @@ void read_choice(const RukObject& node, std::initializer_list<const char*> words
     }
 }
 
-// An element of a list that must be a number; a non-number is a fault and leaves the value.
-void read_element(const RukObject& node, const std::string& key, ParticleDecodeContext& ctx, double& out) {
+// An element of a list that stands for a number; anything else leaves the value as it was.
+void read_element(const RukObject& node, const std::string& key, ParticleDecodeContext& ctx, double& out,
+                  const char* kept = "its default stays") {
     if (node.type == Type::Number) {
         finite_number(node, key, ctx, out);
         return;
     }
-    fault(ctx, key, "holds a value that is not a number");
+    defaulted(ctx, key, std::string("holds a value that is not a number; ") + kept);
 }
 
 }  // namespace
 
 ParticleAssetLookup& particle_asset_lookup() {
-    static ParticleAssetLookup lookup;
-    return lookup;
+    static ProcessHook<ParticleAssetLookup> hook("particle assets");
+    return hook.get();
 }
 
 Vec3D decode_vec(const std::string& key, ParticleDecodeContext& ctx, Vec3D fallback) {
@@ -118,15 +124,21 @@ ParticleRange decode_range(const std::string& key, ParticleDecodeContext& ctx, P
             if (!empty && single.type == Type::Number) {
                 if (finite_number(single, key, ctx, x)) r.min = r.max = x;
             } else {
-                if (!empty) fault(ctx, key, "needs a number or two numbers");
+                if (!empty) defaulted(ctx, key, "is not a number; both bounds take the default minimum");
                 r.min = r.max = fallback.min;
             }
         }
     }
-    const RukObject& lo = ctx.entry.child(key + "_min");
-    if (lo.exists()) read_element(lo, key + "_min", ctx, r.min);
-    const RukObject& hi = ctx.entry.child(key + "_max");
-    if (hi.exists()) read_element(hi, key + "_max", ctx, r.max);
+    // A bound of its own counts only as a number.
+    auto bound = [&](const std::string& k, double& out) {
+        const RukObject& node = ctx.entry.child(k);
+        if (node.type == Type::Number)
+            finite_number(node, k, ctx, out);
+        else if (node.exists())
+            defaulted(ctx, k, "is not a number; it is left out");
+    };
+    bound(key + "_min", r.min);
+    bound(key + "_max", r.max);
     return r;
 }
 
@@ -247,7 +259,8 @@ ParticleSystemData decode(const RukObject& entry, ParticleDecodeReport* report) 
         for (int i = 0; i < 16; ++i) {
             double m = 0.0;
             if (projection.is_container()) {
-                if (i < projection.child_count()) read_element(projection.item(i), "projection_matrix", ctx, m);
+                if (i < projection.child_count())
+                    read_element(projection.item(i), "projection_matrix", ctx, m, "that element is 0");
             } else if (projection.type == Type::Number) {
                 finite_number(projection, "projection_matrix", ctx, m);
             }
@@ -277,9 +290,6 @@ ParticleSystemData decode(const RukObject& entry, ParticleDecodeReport* report) 
         d.chain_chance = 1.0;
     }
     d.particle_lifetime = decode_range("particle_lifetime", ctx, d.particle_lifetime);
-    // A negative lifetime would read as a start delay that never ends.
-    if (d.particle_lifetime.min < 0.0 || d.particle_lifetime.max < 0.0)
-        fault(ctx, "particle_lifetime", "is negative");
 
     d.speed = decode_curve("speed", ctx, d.speed);
     d.rotation = decode_curve("rotation", ctx, d.rotation);

@@ -2,9 +2,10 @@
 // forms it is written in (ranges, curves, envelopes, vectors, boxes), and how each particle draws
 // its own values from them and evaluates them over its life.
 //
-// A definition whose values cannot be read (a vector or box of the wrong size, a range that is
-// not numbers, a number that is not finite, a negative lifetime) is refused as a whole: decode
-// lists the faults and the particle core skips the entry with a warning naming file and key.
+// A definition that cannot be read as a whole (a vector or box of the wrong size, a number that is
+// not finite, a tag that is not text) is refused: decode lists the faults and the particle core
+// skips the entry with a warning naming file and key. A value that merely is not a number where
+// one goes keeps its default, as the format says; decode lists those too, for the log.
 #pragma once
 
 #include <algorithm>
@@ -118,8 +119,9 @@ struct ParticleSystemData {
 };
 
 // What decoding needs of the application: whether a clip name is an exported SWF symbol, and the
-// material of a name. The application installs both once its SWFs and materials exist; without
-// them (tools, headless tests) every clip name is kept and no material is looked up.
+// material of a name. The application's start-up installs both next to its symbol and material
+// caches; without them (tools, headless tests) every clip name is kept and no material is looked
+// up.
 struct ParticleAssetLookup {
     std::function<bool(const std::string& clip)> has_symbol;
     std::function<Material*(const std::string& name)> material;
@@ -127,10 +129,12 @@ struct ParticleAssetLookup {
 ParticleAssetLookup& particle_asset_lookup();
 
 // What reading one entry found: faults ("key: what is wrong") refuse the entry; notes (a value
-// clamped into range) only need telling.
+// clamped into range) only need telling; defaulted lists what the format quietly reads as its
+// default (a value that is not a number where one goes), which the log mentions for the modder.
 struct ParticleDecodeReport {
     std::vector<std::string> faults;
     std::vector<std::string> notes;
+    std::vector<std::string> defaulted;
 };
 
 // Reading state of one entry: the 3D switch that vectors, boxes and projections turn on.

@@ -1,5 +1,6 @@
-// Reading particle definitions: defaults, the value forms and the order of keys, the faults that
-// refuse an entry, and each particle's drawn and evaluated values.
+// Reading particle definitions: defaults, the value forms and the order of keys, the values that
+// keep their defaults, the faults that refuse an entry, and each particle's drawn and evaluated
+// values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -142,16 +143,10 @@ const FaultCase kFaultCases[] = {
     {"emit_box [1 2 3]", "emit_box: needs 4 or 6 values"},
     {"emit_direction 4", "emit_direction: needs 2 or 3 values"},
     {"live_bounds {a 1}", "live_bounds: needs 4 or 6 values"},
-    {"speed fast", "speed: needs a number or two numbers"},
-    {"size [1 x]", "size: holds a value that is not a number"},
-    {"alpha_end {x y}", "alpha_end: needs a number or two numbers"},
     {"emit_rate nan", "emit_rate: is not a finite number"},
     {"emit_spread inf", "emit_spread: is not a finite number"},
     {"force [0 inf 0]", "force: is not a finite number"},
-    {"emit_amount_max many", "emit_amount_max: holds a value that is not a number"},
-    {"particle_lifetime [-1 1]", "particle_lifetime: is negative"},
     {"tags [a {b 1}]", "tags: holds a value that is not text"},
-    {"projection_matrix [1 x]", "projection_matrix: holds a value that is not a number"},
 };
 
 TEST(ParticleDefinitions, BadValuesAreFaultsNamingTheKey) {
@@ -161,6 +156,83 @@ TEST(ParticleDefinitions, BadValuesAreFaultsNamingTheKey) {
         ASSERT_EQ(report.faults.size(), 1u) << c.body;
         EXPECT_EQ(report.faults[0], c.fault) << c.body;
     }
+}
+
+struct DefaultedCase {
+    const char* body;
+    const char* key;
+    std::function<void(const ParticleSystemData&)> check;
+};
+
+// Not numbers where numbers go: the value keeps its default, the entry stays, the report names
+// the key for the log.
+const DefaultedCase kDefaultedCases[] = {
+    {"emit_rate [x 20]", "emit_rate",
+     [](auto& d) {
+         EXPECT_EQ(d.emit_rate.min, 10) << "that bound keeps its default";
+         EXPECT_EQ(d.emit_rate.max, 20);
+     }},
+    {"rotation_start [5 9] rotation_end fast", "rotation_end",
+     [](auto& d) {
+         EXPECT_EQ(d.rotation.end.min, 5) << "both bounds take the minimum of what the end was";
+         EXPECT_EQ(d.rotation.end.max, 5);
+         EXPECT_TRUE(d.rotation.has_end);
+     }},
+    {"speed {a b}", "speed",
+     [](auto& d) {
+         EXPECT_EQ(d.speed.start.min, 1);
+         EXPECT_EQ(d.speed.start.max, 1);
+     }},
+    {"emit_rate 5 emit_rate_max many", "emit_rate_max",
+     [](auto& d) {
+         EXPECT_EQ(d.emit_rate.min, 5);
+         EXPECT_EQ(d.emit_rate.max, 5);
+     }},
+    {"emit_amount 3 emit_amount_min [2]", "emit_amount_min",
+     [](auto& d) { EXPECT_EQ(d.emit_amount.min, 3) << "a bound of its own counts only as a number"; }},
+    {"emitshape_scale [2 x 3]", "emitshape_scale",
+     [](auto& d) {
+         EXPECT_EQ(d.emitshape_scale, (Vec3D{2, 1, 3}));
+         EXPECT_TRUE(d.is_3D);
+     }},
+    {"emitshape_scale [x 2]", "emitshape_scale", [](auto& d) { EXPECT_EQ(d.emitshape_scale, (Vec3D{1, 2, 0})); }},
+    {"live_bounds [-1 x -2 2]", "live_bounds",
+     [](auto& d) {
+         EXPECT_EQ(d.live_bounds.min_x, -1);
+         EXPECT_EQ(d.live_bounds.max_x, 99999);
+         EXPECT_EQ(d.live_bounds.min_y, -2);
+     }},
+    {"force_start [1 2] force_end [x 5]", "force_end",
+     [](auto& d) {
+         EXPECT_EQ(d.force.delta[0], 0.0f) << "the end's x is the start's";
+         EXPECT_EQ(d.force.delta[1], 3.0f);
+     }},
+    {"projection_matrix [2 x 3]", "projection_matrix",
+     [](auto& d) {
+         EXPECT_EQ(d.projection_matrix[0], 2.0f);
+         EXPECT_EQ(d.projection_matrix[1], 0.0f);
+         EXPECT_EQ(d.projection_matrix[2], 3.0f);
+     }},
+};
+
+TEST(ParticleDefinitions, ValuesThatAreNotNumbersKeepTheirDefaultsAndTheEntryStays) {
+    for (const DefaultedCase& c : kDefaultedCases) {
+        SCOPED_TRACE(c.body);
+        ParticleDecodeReport report;
+        c.check(decoded(std::string("movieclip Dust ") + c.body, &report));
+        EXPECT_TRUE(report.faults.empty()) << report.faults.front();
+        ASSERT_EQ(report.defaulted.size(), 1u);
+        EXPECT_EQ(report.defaulted[0].rfind(std::string(c.key) + ": ", 0), 0u) << report.defaulted[0];
+    }
+}
+
+TEST(ParticleDefinitions, ANegativeLifetimeIsAStartDelayNotAFault) {
+    ParticleDecodeReport report;
+    const ParticleSystemData d = decoded("particle_lifetime [-1 1]", &report);
+    EXPECT_TRUE(report.faults.empty());
+    EXPECT_TRUE(report.defaulted.empty());
+    EXPECT_EQ(d.particle_lifetime.min, -1);
+    EXPECT_EQ(d.particle_lifetime.max, 1);
 }
 
 TEST(ParticleDefinitions, MaxParticlesIsClampedToTheSlotReservation) {

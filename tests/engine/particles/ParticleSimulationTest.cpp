@@ -179,22 +179,32 @@ TEST(ParticleSimulation, EmitterRatesOfZeroOrLessEmitNothingAndHugeOnesAreCapped
     }
 }
 
+// Values that are not numbers keep their defaults and only the log mentions them; an entry that
+// is no object of keys is a definition of defaults; a box of the wrong size refuses its entry.
 TEST(ParticleSimulation, AnUnreadableEntryIsRefusedWithFileAndKeyAndTheRestLoad) {
     test::WarningCapture warnings;
     ParticleWorld w(R"(
 good { movieclip A speed 2 }
 bad_curve { movieclip A speed fast }
-bad_envelope { movieclip A size [1 x] }
+bad_envelope { movieclip A size [3 x] }
 bad_key { movieclip A emit_box [1 2 3] }
+bare 5
 also_good { movieclip B }
 )");
     EXPECT_EQ(w.core->definitions.count("good"), 1u);
     EXPECT_EQ(w.core->definitions.count("also_good"), 1u);
-    EXPECT_EQ(w.core->definitions.size(), 2u);
-    EXPECT_EQ(warnings.count_containing("Particle bad_curve in " + w.path + " refused:\n  speed: "), 1u);
-    EXPECT_EQ(warnings.count_containing("Particle bad_envelope in " + w.path + " refused:\n  size: "), 1u);
+    EXPECT_EQ(w.core->definitions.count("bad_key"), 0u);
+    EXPECT_EQ(w.core->definitions.size(), 5u);
     EXPECT_EQ(warnings.count_containing("Particle bad_key in " + w.path + " refused:\n  emit_box: "), 1u);
-    EXPECT_TRUE(w.core->spawn("bad_curve", nullptr).empty());
+    EXPECT_EQ(warnings.texts.size(), 1u) << "the defaulted values raise no box";
+    ParticleSystem* curve = w.system("bad_curve");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->definition.speed.start.min, 1);
+    EXPECT_EQ(w.core->definitions.at("bad_envelope").size.main.min, 3);
+    EXPECT_EQ(w.core->definitions.at("bad_envelope").size.main.max, 1);
+    ASSERT_NE(w.system("bare"), nullptr);
+    EXPECT_EQ(w.core->definitions.at("bare").emit_rate.min, 10);
+    EXPECT_TRUE(w.core->spawn("bad_key", nullptr).empty());
     EXPECT_EQ(w.core->spawn("good", nullptr).size(), 1u);
 }
 
