@@ -851,7 +851,9 @@ void CatParts::prerender() {
     // The renderer keeps the entity's transform: looking it up among the entity's components
     // would read every one of them each frame.
     Transform* t = renderer != nullptr && renderer->transform != nullptr ? renderer->transform : GetComponent<Transform>();
-    if (t != nullptr) mirror = t->scale.x * t->scale.y < 0;
+    // A cat is turned by its transform's flip as much as by a negative scale: the sign that
+    // counts is that of the scale the renderer draws with, scale times flip on each axis.
+    if (t != nullptr) mirror = t->scale.x * t->flip.x * t->scale.y * t->flip.y < 0;
     if (flip) mirror = !mirror;
     swf::DisplayObjectContainer* anim = animation_root();
     if (anim == nullptr) return;

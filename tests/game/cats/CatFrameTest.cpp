@@ -237,5 +237,44 @@ TEST(CatFrames, APlaceholderThatAppearsOrChangesIsFilledOnTheFrameAfter) {
     }
 }
 
+// A cat turned round by its transform, by a negative scale or by its flip on either axis, shows
+// its right limbs where the animation draws the left ones and its head mirrored; turned on both
+// axes it is not mirrored, and the art's own flip turns it back.
+TEST(CatFrames, ACatTurnedByItsTransformSwapsItsLimbsAndMirrorsItsHead) {
+    HeadOnly h;
+    ASSERT_NE(h.parts, nullptr);
+    Transform* t = h.renderer->transform;
+    ASSERT_NE(t, nullptr);
+    auto* root = static_cast<swf::DisplayObjectContainer*>(h.renderer->display);
+    swf::DisplayObjectContainer* arm1 = cat_frame_placeholder("arm1");
+    swf::DisplayObjectContainer* leg1 = cat_frame_placeholder("leg1");
+    root->addChild(arm1, true);
+    root->addChild(leg1, true);
+    struct Case {
+        const char* turn;
+        Vec2D scale, flip;
+        bool art_flip, mirrored;
+    };
+    const Case cases[] = {
+        {"facing right", {1, 1}, {1, 1}, false, false},
+        {"flipped on x", {1, 1}, {-1, 1}, false, true},
+        {"flipped on y", {1, 1}, {1, -1}, false, true},
+        {"a negative x scale", {-2, 1}, {1, 1}, false, true},
+        {"flipped on x with a negative y scale", {1, -1}, {-1, 1}, false, false},
+        {"flipped on x, the art flipped back", {1, 1}, {-1, 1}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turn);
+        t->scale = c.scale;
+        t->flip = c.flip;
+        h.parts->flip = c.art_flip;
+        h.parts->prerender();
+        h.parts->postrender();
+        EXPECT_EQ(cat_frame_shown_in(arm1), h.parts->slots[c.mirrored ? kSlotArm2 : kSlotArm1].container);
+        EXPECT_EQ(cat_frame_shown_in(leg1), h.parts->slots[c.mirrored ? kSlotLeg2 : kSlotLeg1].container);
+        EXPECT_FLOAT_EQ(h.head_scale_x(), c.mirrored ? -1 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace brennic
