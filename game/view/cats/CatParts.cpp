@@ -837,12 +837,13 @@ void CatParts::apply_size_scale(swf::DisplayObject* placeholder, swf::DisplayObj
         px = inv.map_x(static_cast<float>(pivot_position.x), static_cast<float>(pivot_position.y));
         py = inv.map_y(static_cast<float>(pivot_position.x), static_cast<float>(pivot_position.y));
     }
-    // Move to the pivot, scale, move back, in the placeholder's own space.
+    // Move to the pivot, scale, move back, in the placeholder's own space, where the pivot
+    // was given: so this comes before the placeholder's own matrix, not after it.
     swf::Matrix3x2 local;
     local.a = local.d = static_cast<float>(size_scale);
     local.tx = static_cast<float>(px - size_scale * px);
     local.ty = static_cast<float>(py - size_scale * py);
-    set_matrix(placeholder, local.concat(placeholder->matrix));
+    set_matrix(placeholder, placeholder->matrix.concat(local));
 }
 
 void CatParts::prerender() {

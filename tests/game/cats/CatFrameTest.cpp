@@ -276,5 +276,44 @@ TEST(CatFrames, ACatTurnedByItsTransformSwapsItsLimbsAndMirrorsItsHead) {
     }
 }
 
+// A cat of another size grows about the animation's reference point: every placeholder it fills
+// moves away from that point by the factor and is drawn that much bigger, for the one frame.
+TEST(CatFrames, ACatOfAnotherSizeGrowsAboutItsReferencePointForTheFrame) {
+    struct Case {
+        const char* placement;
+        swf::Matrix3x2 tail;
+        Vec2D pivot;
+        swf::Matrix3x2 grown;
+    };
+    // Worked by hand: a point p of the animation goes to pivot + 1.5 (p - pivot).
+    const Case cases[] = {
+        {"moved, the pivot at the origin", {1, 1, 0, 0, 20, -30}, {0, 0}, {1.5f, 1.5f, 0, 0, 30, -45}},
+        {"doubled and moved, the pivot beside it", {2, 2, 0, 0, 20, -30}, {10, 0}, {3, 3, 0, 0, 25, -45}},
+        {"turned a quarter", {0, 0, 1, -1, 20, -30}, {10, 0}, {0, 0, 1.5f, -1.5f, 25, -45}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placement);
+        HeadOnly h;
+        ASSERT_NE(h.parts, nullptr);
+        auto* root = static_cast<swf::DisplayObjectContainer*>(h.renderer->display);
+        swf::DisplayObjectContainer* tail = cat_frame_placeholder("tail");
+        tail->matrix = c.tail;
+        root->addChild(tail, true);
+        swf::DisplayObjectContainer* point = cat_frame_placeholder("referencepoint");
+        point->matrix.tx = static_cast<float>(c.pivot.x);
+        point->matrix.ty = static_cast<float>(c.pivot.y);
+        root->addChild(point, true);
+        h.parts->size_scale = 1.5;
+        h.parts->prerender();
+        ASSERT_EQ(cat_frame_shown_in(tail), h.parts->slots[kSlotTail].container);
+        const swf::Matrix3x2 m = tail->matrix;
+        for (auto [got, want] : {std::pair{m.a, c.grown.a}, {m.b, c.grown.b}, {m.c, c.grown.c}, {m.d, c.grown.d},
+                                 {m.tx, c.grown.tx}, {m.ty, c.grown.ty}})
+            EXPECT_NEAR(got, want, 1e-4);
+        h.parts->postrender();
+        EXPECT_EQ(tail->matrix, c.tail) << "the frame after starts from the animation's own placement";
+    }
+}
+
 }  // namespace
 }  // namespace brennic
