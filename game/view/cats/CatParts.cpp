@@ -116,20 +116,6 @@ swf::Matrix3x2 invert(const swf::Matrix3x2& m) {
     return r;
 }
 
-// Rotation in degrees of a matrix's x axis, and the matrix with that rotation and its scales kept.
-double angle_of(const swf::Matrix3x2& m) { return std::atan2(m.b, m.a) * 180.0 / M_PI; }
-swf::Matrix3x2 with_rotation(const swf::Matrix3x2& m, double degrees) {
-    const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
-    const double skew_y = std::atan2(-m.c, m.d) - std::atan2(m.b, m.a);  // kept as it was
-    const double r = degrees * M_PI / 180.0;
-    swf::Matrix3x2 out = m;
-    out.a = static_cast<float>(sx * std::cos(r));
-    out.b = static_cast<float>(sx * std::sin(r));
-    out.c = static_cast<float>(-sy * std::sin(r + skew_y));
-    out.d = static_cast<float>(sy * std::cos(r + skew_y));
-    return out;
-}
-
 // The attachments in the order of the equipment slots (head, face, neck, weapon, trinket).
 const std::array<CatPartIndex, 5> kWornItemParts = {kPartHeadItem, kPartFaceItem, kPartNeckItem, kPartWeapon, kPartTrinket};
 
@@ -770,8 +756,10 @@ void CatParts::pose_face(CatFace face, bool mirror, bool blink, bool talking, co
     for (int side = 0; side < 2; ++side) {
         swf::DisplayObject* brow = slots[side == 0 ? kSlotEyebrow1 : kSlotEyebrow2].container;
         brow->matrix.ty -= static_cast<float>(k * face.eyebrow_up[static_cast<size_t>(side)]);
+        // The display object's own rotation, whose x scale carries the mirroring: a mirrored
+        // eyebrow set to an angle stays mirrored left to right rather than turning upside down.
         const double rot = side == 0 ? face.eyebrow_rotation[0] : -face.eyebrow_rotation[1];
-        set_matrix(brow, with_rotation(brow->matrix, rot));
+        brow->setRotation(static_cast<float>(rot));
     }
     const double fx = s * face.face_offset[0] * b, fy = face.face_offset[1];
     face_container->matrix.tx = static_cast<float>(fx);
@@ -780,10 +768,10 @@ void CatParts::pose_face(CatFace face, bool mirror, bool blink, bool talking, co
     const CatPartEntry& ear2 = visuals.entry(kPartEar2);
     set_matrix(slots[kSlotEar1].container, turned ? mirrored(to_matrix(ear2.matrix)) : to_matrix(ear1.matrix));
     set_matrix(slots[kSlotEar2].container, turned ? mirrored(to_matrix(ear1.matrix)) : to_matrix(ear2.matrix));
-    set_matrix(slots[kSlotEar1].container, with_rotation(slots[kSlotEar1].container->matrix,
-                                                         angle_of(slots[kSlotEar1].container->matrix) + face.ear_rotation[0]));
-    set_matrix(slots[kSlotEar2].container, with_rotation(slots[kSlotEar2].container->matrix,
-                                                         angle_of(slots[kSlotEar2].container->matrix) - face.ear_rotation[1]));
+    swf::DisplayObject* ear1_container = slots[kSlotEar1].container;
+    swf::DisplayObject* ear2_container = slots[kSlotEar2].container;
+    ear1_container->setRotation(ear1_container->getRotation() + static_cast<float>(face.ear_rotation[0]));
+    ear2_container->setRotation(ear2_container->getRotation() - static_cast<float>(face.ear_rotation[1]));
     const double m = s * face.face_offset[0];
     for (CatPartSlot::Clip& c : slots[kSlotHead].clips) {
         if (c.tex != nullptr) {

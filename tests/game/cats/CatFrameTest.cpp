@@ -3,6 +3,8 @@
 // is posed from changes (the resting face, the part placements, a blink, the mirroring).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 
 #include "brennicswf/renderer/DisplayObjectContainer.h"
@@ -312,6 +314,41 @@ TEST(CatFrames, ACatOfAnotherSizeGrowsAboutItsReferencePointForTheFrame) {
             EXPECT_NEAR(got, want, 1e-4);
         h.parts->postrender();
         EXPECT_EQ(tail->matrix, c.tail) << "the frame after starts from the animation's own placement";
+    }
+}
+
+// An eyebrow set to an angle keeps the way it faces: a head turned to the other side draws each
+// eyebrow mirrored left to right, then turned by its angle, never upside down.
+TEST(CatFrames, EyebrowsOfATurnedHeadAreMirroredLeftToRightAtTheirAngle) {
+    struct Case {
+        const char* pose;
+        double offset_x;
+        // The eyebrows' x and y axes (a, b) and (c, d), worked from cos and sin of the angles
+        // 30 (left) and -10 (right, whose angle is applied negated).
+        std::array<float, 4> brow1, brow2;
+    };
+    const float c30 = std::cos(0.5235988f), s30 = 0.5f, c10 = std::cos(0.17453292f), s10 = std::sin(0.17453292f);
+    const Case cases[] = {
+        {"facing its own way", 20, {c30, s30, -s30, c30}, {c10, -s10, s10, c10}},
+        {"turned by its face", -20, {-c30, -s30, -s30, c30}, {-c10, s10, s10, c10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pose);
+        HeadOnly h;
+        ASSERT_NE(h.parts, nullptr);
+        CatFace& face = h.parts->default_face;
+        face.face_offset = {c.offset_x, 0};
+        face.eyebrow_rotation = {30, 10};
+        face.eyebrow_up = {0, 0};
+        face.has_face_offset = face.has_eyebrow_rotation = face.has_eyebrow_up = true;
+        h.parts->prerender();
+        h.parts->postrender();
+        EXPECT_EQ(h.parts->turned, c.offset_x < 0);
+        for (auto [slot, want] : {std::pair{kSlotEyebrow1, c.brow1}, {kSlotEyebrow2, c.brow2}}) {
+            const swf::Matrix3x2& m = h.parts->slots[slot].container->matrix;
+            const std::array<float, 4> got = {m.a, m.b, m.c, m.d};
+            for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-5) << "eyebrow " << (slot == kSlotEyebrow1 ? 1 : 2) << " term " << i;
+        }
     }
 }
 
