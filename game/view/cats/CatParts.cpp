@@ -867,6 +867,9 @@ void CatParts::prerender() {
         swf::DisplayObject* body = nullptr;
         swf::DisplayObject* head = nullptr;
         auto find_pivot = [&](swf::DisplayObject* o) {
+            // The first reference point ends the search. A Stop ends only the level it was
+            // given at, so the levels around it stop at their next name.
+            if (pivot != nullptr) return swf::IterateChildrenNext::Stop;
             std::string_view n;
             if (!local_name(o, n)) return swf::IterateChildrenNext::Continue;
             if (n == "referencepoint") {

@@ -352,5 +352,46 @@ TEST(CatFrames, EyebrowsOfATurnedHeadAreMirroredLeftToRightAtTheirAngle) {
     }
 }
 
+// The cat grows about the first reference point the walk of the animation meets, however deep it
+// lies and whatever follows it, and a reference point wins over a body met before it.
+TEST(CatFrames, TheFirstReferencePointOfTheAnimationIsTheOneTheCatGrowsAbout) {
+    struct Case {
+        const char* layout;
+        const char* before;  // the placeholder ahead of the nested reference point
+        const char* after;   // the one after it, at the same level as the tail
+    };
+    // The nested reference point is at the origin, the others at (100, 0): the tail at (20, -30)
+    // lands at (30, -45) only when scaled about the origin.
+    const Case cases[] = {
+        {"a later reference point", nullptr, "referencepoint"},
+        {"a body ahead of it", "body", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        HeadOnly h;
+        ASSERT_NE(h.parts, nullptr);
+        auto* root = static_cast<swf::DisplayObjectContainer*>(h.renderer->display);
+        auto at_100 = [](const char* name) {
+            swf::DisplayObjectContainer* o = cat_frame_placeholder(name);
+            o->matrix.tx = 100;
+            return o;
+        };
+        if (c.before != nullptr) root->addChild(at_100(c.before), true);
+        auto* unnamed = new swf::DisplayObjectContainer();
+        unnamed->addChild(cat_frame_placeholder("referencepoint"), true);
+        root->addChild(unnamed, true);
+        if (c.after != nullptr) root->addChild(at_100(c.after), true);
+        swf::DisplayObjectContainer* tail = cat_frame_placeholder("tail");
+        tail->matrix.tx = 20;
+        tail->matrix.ty = -30;
+        root->addChild(tail, true);
+        h.parts->size_scale = 1.5;
+        h.parts->prerender();
+        EXPECT_NEAR(tail->matrix.tx, 30, 1e-4);
+        EXPECT_NEAR(tail->matrix.ty, -45, 1e-4);
+        h.parts->postrender();
+    }
+}
+
 }  // namespace
 }  // namespace brennic
