@@ -1038,7 +1038,6 @@ void CatParts::unlocked_update() {
     const double t = step * time_scale * entity_scale;
     blink_timer -= t;
     sing_block_timer -= t;
-    voice_elapsed_ += t;
     if (blink_timer < 0) blink_timer = 5 + 2 * random_unit(thread_visual_random);
 }
 
@@ -1047,24 +1046,15 @@ bool CatParts::IsTalking() const {
     for (PlayingSound* sound : voice_source->sounds) {
         if (sound == nullptr || sound->data == nullptr || !sound->data->is_loaded()) continue;
         SoundData& data = *sound->data;
-        const size_t channels = static_cast<size_t>(std::max(1, data.channels));
-        const size_t frames = data.decoded.size() / channels;
-        if (frames == 0 || data.sample_rate <= 0) continue;
+        if (data.decoded.empty()) continue;
         if (data.mean_loudness < 0) {
             double sum = 0;
             for (int16_t v : data.decoded) sum += std::fabs(v / 32768.0);
             data.mean_loudness = sum / static_cast<double>(data.decoded.size());
         }
-        // The voice plays from when it was asked for, at its pitch.
-        const double at = voice_elapsed_ * data.sample_rate * sound->ratio;
-        const size_t end = std::min(frames, static_cast<size_t>(std::max(0.0, at)));
-        const size_t window = static_cast<size_t>(0.1 * data.sample_rate);
-        const size_t begin = end > window ? end - window : 0;
-        if (end <= begin) continue;
-        double level = 0;
-        for (size_t i = begin * channels; i < end * channels; ++i) level += std::fabs(data.decoded[i] / 32768.0);
-        level /= static_cast<double>((end - begin) * channels);
-        if (data.mean_loudness * 0.5 < level) return true;
+        // The window ends where the mixer has really played to. A clock kept from when the
+        // voice was asked for runs ahead of it while the file loads and the sound waits.
+        if (data.mean_loudness * 0.5 < sound->GetLoudness()) return true;
     }
     return false;
 }
@@ -1087,7 +1077,6 @@ void CatParts::play_voice(const std::string& sound, bool force, double volume, d
     const double p = pitch * visuals.pitch / d;
     const double delay = force ? -99999.0 : 0.0;
     voice_source->play_sound_event(visuals.voice + "/" + sound, v * volume, p, delay, force);
-    voice_elapsed_ = 0;
     if (sound == "Jingle") {
         std::array<double, 7> ratios;
         const int steps[] = {-3, -1, 1, 2, 4, 6, 8};

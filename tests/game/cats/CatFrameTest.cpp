@@ -1,6 +1,8 @@
 // The cat art's frame work leaves alone what has not changed: part clips that stand still are not
 // advanced until their looks are applied again, and the head is posed again whenever anything it
-// is posed from changes (the resting face, the part placements, a blink, the mirroring).
+// is posed from changes (the resting face, the part placements, a blink, the mirroring). Each
+// frame also mirrors a turned cat, scales it about its reference point, sets the eyebrows' angles
+// and opens the mouth while the voice is heard.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +17,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/audio/AudioSceneSupport.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/view/cats/CatParts.h"
 
@@ -391,6 +394,75 @@ TEST(CatFrames, TheFirstReferencePointOfTheAnimationIsTheOneTheCatGrowsAbout) {
         EXPECT_NEAR(tail->matrix.ty, -45, 1e-4);
         h.parts->postrender();
     }
+}
+
+// A cat's voice on the in-memory mixer, an Ogg file as the game's voices are: a meow silent for
+// its first 0.2 s, then 0.2 s of a sine at half of full scale (mean |value| 0.5 * 2/pi, about
+// 0.32). Its mean loudness is about 0.16, so the mouth opens while the last 0.1 s heard is louder
+// than about 0.08.
+class CatVoiceMouth : public test::AudioScene {
+protected:
+    void SetUp() override {
+        AudioScene::SetUp();
+        ogg("-r 48000 -c 1", "synth 0.2 sine 440 vol 0.5 pad 0.2", "audio/voice/meow.ogg");
+        write("audio/voice_sfx.ruk",
+              "SetName: Voice\nFolder: voice\nChannels: { main: {} }\n"
+              "SoundEffectGroups: { Meow: { files: [meow.ogg], delay_frames: 0 } }\n");
+        core->LoadSoundEffectSet("voice_sfx.ruk", true, false);
+        engine->finish_loads();
+        add_listener();
+        set_cat_content(std::make_shared<CatContent>());
+        scene->AddComponent<RenderCore>(scene->create_entity(), 1);
+        Entity* e = at({});
+        auto* root = new swf::DisplayObjectContainer();
+        root->addChild(cat_frame_placeholder("head"), true);
+        Renderer* renderer = scene->AddComponent<Renderer>(e);
+        renderer->RendererBase::init();
+        renderer->set_display_object(root);
+        renderer->owns_display = true;
+        parts = scene->AddComponent<CatParts>(e, static_cast<const CatData*>(nullptr), std::string(), false);
+        ASSERT_NE(parts, nullptr);
+        parts->visuals.voice = "Voice";
+        parts->blink_timer = 100;
+        // Without art the mouth variants (closed, open, smile) are empty entries.
+        for (CatPartSlot::Clip& variant : parts->slots[kSlotMouth].clips) {
+            variant.clip = new swf::DisplayObject();
+            parts->slots[kSlotMouth].container->addChild(variant.clip, true);
+        }
+    }
+    void TearDown() override {
+        AudioScene::TearDown();
+        set_cat_content(nullptr);
+    }
+    // One frame of the game: the fixed step, the frame's own update, then the drawing's.
+    void frame() {
+        director->update();
+        director->unlocked_update(1.0 / 60);
+        parts->prerender();
+        parts->postrender();
+    }
+    bool mouth_open() const { return (parts->slots[kSlotMouth].clips[1].clip->display_flags & swf::kVisible) != 0; }
+    CatParts* parts = nullptr;
+};
+
+TEST_F(CatVoiceMouth, TheMouthOpensWithWhatTheVoiceHasReallyPlayed) {
+    parts->play_voice("Meow", true, 1, 1);
+    frame();
+    // The sound file loads on a worker; the sound takes its voice on the frame after.
+    engine->finish_loads();
+    frame();
+    ASSERT_EQ(parts->voice_source->sounds.size(), 1u);
+    ASSERT_NE(parts->voice_source->sounds[0]->voice, nullptr);
+    EXPECT_FALSE(mouth_open()) << "nothing heard yet";
+    // A third of a second of the game goes by while the mixer plays only the silent first 0.1 s.
+    for (int i = 0; i < 20; ++i) frame();
+    backend->render(4800);
+    frame();
+    EXPECT_FALSE(mouth_open()) << "the game's clock is past the silence, the voice is not";
+    // The mixer catches up: the last 0.1 s heard is the start of the loud half.
+    backend->render(9600);
+    frame();
+    EXPECT_TRUE(mouth_open());
 }
 
 }  // namespace
