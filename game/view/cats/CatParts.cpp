@@ -116,20 +116,6 @@ swf::Matrix3x2 invert(const swf::Matrix3x2& m) {
     return r;
 }
 
-// Rotation in degrees of a matrix's x axis, and the matrix with that rotation and its scales kept.
-double angle_of(const swf::Matrix3x2& m) { return std::atan2(m.b, m.a) * 180.0 / M_PI; }
-swf::Matrix3x2 with_rotation(const swf::Matrix3x2& m, double degrees) {
-    const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
-    const double skew_y = std::atan2(-m.c, m.d) - std::atan2(m.b, m.a);  // kept as it was
-    const double r = degrees * M_PI / 180.0;
-    swf::Matrix3x2 out = m;
-    out.a = static_cast<float>(sx * std::cos(r));
-    out.b = static_cast<float>(sx * std::sin(r));
-    out.c = static_cast<float>(-sy * std::sin(r + skew_y));
-    out.d = static_cast<float>(sy * std::cos(r + skew_y));
-    return out;
-}
-
 // The attachments in the order of the equipment slots (head, face, neck, weapon, trinket).
 const std::array<CatPartIndex, 5> kWornItemParts = {kPartHeadItem, kPartFaceItem, kPartNeckItem, kPartWeapon, kPartTrinket};
 
@@ -770,8 +756,10 @@ void CatParts::pose_face(CatFace face, bool mirror, bool blink, bool talking, co
     for (int side = 0; side < 2; ++side) {
         swf::DisplayObject* brow = slots[side == 0 ? kSlotEyebrow1 : kSlotEyebrow2].container;
         brow->matrix.ty -= static_cast<float>(k * face.eyebrow_up[static_cast<size_t>(side)]);
+        // The display object's own rotation, whose x scale carries the mirroring: a mirrored
+        // eyebrow set to an angle stays mirrored left to right rather than turning upside down.
         const double rot = side == 0 ? face.eyebrow_rotation[0] : -face.eyebrow_rotation[1];
-        set_matrix(brow, with_rotation(brow->matrix, rot));
+        brow->setRotation(static_cast<float>(rot));
     }
     const double fx = s * face.face_offset[0] * b, fy = face.face_offset[1];
     face_container->matrix.tx = static_cast<float>(fx);
@@ -780,10 +768,10 @@ void CatParts::pose_face(CatFace face, bool mirror, bool blink, bool talking, co
     const CatPartEntry& ear2 = visuals.entry(kPartEar2);
     set_matrix(slots[kSlotEar1].container, turned ? mirrored(to_matrix(ear2.matrix)) : to_matrix(ear1.matrix));
     set_matrix(slots[kSlotEar2].container, turned ? mirrored(to_matrix(ear1.matrix)) : to_matrix(ear2.matrix));
-    set_matrix(slots[kSlotEar1].container, with_rotation(slots[kSlotEar1].container->matrix,
-                                                         angle_of(slots[kSlotEar1].container->matrix) + face.ear_rotation[0]));
-    set_matrix(slots[kSlotEar2].container, with_rotation(slots[kSlotEar2].container->matrix,
-                                                         angle_of(slots[kSlotEar2].container->matrix) - face.ear_rotation[1]));
+    swf::DisplayObject* ear1_container = slots[kSlotEar1].container;
+    swf::DisplayObject* ear2_container = slots[kSlotEar2].container;
+    ear1_container->setRotation(ear1_container->getRotation() + static_cast<float>(face.ear_rotation[0]));
+    ear2_container->setRotation(ear2_container->getRotation() - static_cast<float>(face.ear_rotation[1]));
     const double m = s * face.face_offset[0];
     for (CatPartSlot::Clip& c : slots[kSlotHead].clips) {
         if (c.tex != nullptr) {
@@ -837,12 +825,13 @@ void CatParts::apply_size_scale(swf::DisplayObject* placeholder, swf::DisplayObj
         px = inv.map_x(static_cast<float>(pivot_position.x), static_cast<float>(pivot_position.y));
         py = inv.map_y(static_cast<float>(pivot_position.x), static_cast<float>(pivot_position.y));
     }
-    // Move to the pivot, scale, move back, in the placeholder's own space.
+    // Move to the pivot, scale, move back, in the placeholder's own space, where the pivot
+    // was given: so this comes before the placeholder's own matrix, not after it.
     swf::Matrix3x2 local;
     local.a = local.d = static_cast<float>(size_scale);
     local.tx = static_cast<float>(px - size_scale * px);
     local.ty = static_cast<float>(py - size_scale * py);
-    set_matrix(placeholder, local.concat(placeholder->matrix));
+    set_matrix(placeholder, placeholder->matrix.concat(local));
 }
 
 void CatParts::prerender() {
@@ -851,7 +840,9 @@ void CatParts::prerender() {
     // The renderer keeps the entity's transform: looking it up among the entity's components
     // would read every one of them each frame.
     Transform* t = renderer != nullptr && renderer->transform != nullptr ? renderer->transform : GetComponent<Transform>();
-    if (t != nullptr) mirror = t->scale.x * t->scale.y < 0;
+    // A cat is turned by its transform's flip as much as by a negative scale: the sign that
+    // counts is that of the scale the renderer draws with, scale times flip on each axis.
+    if (t != nullptr) mirror = t->scale.x * t->flip.x * t->scale.y * t->flip.y < 0;
     if (flip) mirror = !mirror;
     swf::DisplayObjectContainer* anim = animation_root();
     if (anim == nullptr) return;
@@ -876,6 +867,9 @@ void CatParts::prerender() {
         swf::DisplayObject* body = nullptr;
         swf::DisplayObject* head = nullptr;
         auto find_pivot = [&](swf::DisplayObject* o) {
+            // The first reference point ends the search. A Stop ends only the level it was
+            // given at, so the levels around it stop at their next name.
+            if (pivot != nullptr) return swf::IterateChildrenNext::Stop;
             std::string_view n;
             if (!local_name(o, n)) return swf::IterateChildrenNext::Continue;
             if (n == "referencepoint") {
@@ -1044,7 +1038,6 @@ void CatParts::unlocked_update() {
     const double t = step * time_scale * entity_scale;
     blink_timer -= t;
     sing_block_timer -= t;
-    voice_elapsed_ += t;
     if (blink_timer < 0) blink_timer = 5 + 2 * random_unit(thread_visual_random);
 }
 
@@ -1053,24 +1046,15 @@ bool CatParts::IsTalking() const {
     for (PlayingSound* sound : voice_source->sounds) {
         if (sound == nullptr || sound->data == nullptr || !sound->data->is_loaded()) continue;
         SoundData& data = *sound->data;
-        const size_t channels = static_cast<size_t>(std::max(1, data.channels));
-        const size_t frames = data.decoded.size() / channels;
-        if (frames == 0 || data.sample_rate <= 0) continue;
+        if (data.decoded.empty()) continue;
         if (data.mean_loudness < 0) {
             double sum = 0;
             for (int16_t v : data.decoded) sum += std::fabs(v / 32768.0);
             data.mean_loudness = sum / static_cast<double>(data.decoded.size());
         }
-        // The voice plays from when it was asked for, at its pitch.
-        const double at = voice_elapsed_ * data.sample_rate * sound->ratio;
-        const size_t end = std::min(frames, static_cast<size_t>(std::max(0.0, at)));
-        const size_t window = static_cast<size_t>(0.1 * data.sample_rate);
-        const size_t begin = end > window ? end - window : 0;
-        if (end <= begin) continue;
-        double level = 0;
-        for (size_t i = begin * channels; i < end * channels; ++i) level += std::fabs(data.decoded[i] / 32768.0);
-        level /= static_cast<double>((end - begin) * channels);
-        if (data.mean_loudness * 0.5 < level) return true;
+        // The window ends where the mixer has really played to. A clock kept from when the
+        // voice was asked for runs ahead of it while the file loads and the sound waits.
+        if (data.mean_loudness * 0.5 < sound->GetLoudness()) return true;
     }
     return false;
 }
@@ -1093,7 +1077,6 @@ void CatParts::play_voice(const std::string& sound, bool force, double volume, d
     const double p = pitch * visuals.pitch / d;
     const double delay = force ? -99999.0 : 0.0;
     voice_source->play_sound_event(visuals.voice + "/" + sound, v * volume, p, delay, force);
-    voice_elapsed_ = 0;
     if (sound == "Jingle") {
         std::array<double, 7> ratios;
         const int steps[] = {-3, -1, 1, 2, 4, 6, 8};

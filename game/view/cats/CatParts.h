@@ -286,8 +286,6 @@ private:
     std::optional<FillInputs> last_fill_;
     // Counts every change of the slots' colours and materials (apply_part_settings, rebuild).
     uint32_t looks_serial_ = 0;
-    // Seconds since the last voice sound was asked for: where in the sound the voice is.
-    double voice_elapsed_ = 1e9;
 };
 
 // Installs the face placements of the loaded art ("CatHeadPlacements") for the cat rules.

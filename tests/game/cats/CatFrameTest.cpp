@@ -1,8 +1,12 @@
 // The cat art's frame work leaves alone what has not changed: part clips that stand still are not
 // advanced until their looks are applied again, and the head is posed again whenever anything it
-// is posed from changes (the resting face, the part placements, a blink, the mirroring).
+// is posed from changes (the resting face, the part placements, a blink, the mirroring). Each
+// frame also mirrors a turned cat, scales it about its reference point, sets the eyebrows' angles
+// and opens the mouth while the voice is heard.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 
 #include "brennicswf/renderer/DisplayObjectContainer.h"
@@ -13,6 +17,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/audio/AudioSceneSupport.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/view/cats/CatParts.h"
 
@@ -235,6 +240,229 @@ TEST(CatFrames, APlaceholderThatAppearsOrChangesIsFilledOnTheFrameAfter) {
         frame();
         step.check();
     }
+}
+
+// A cat turned round by its transform, by a negative scale or by its flip on either axis, shows
+// its right limbs where the animation draws the left ones and its head mirrored; turned on both
+// axes it is not mirrored, and the art's own flip turns it back.
+TEST(CatFrames, ACatTurnedByItsTransformSwapsItsLimbsAndMirrorsItsHead) {
+    HeadOnly h;
+    ASSERT_NE(h.parts, nullptr);
+    Transform* t = h.renderer->transform;
+    ASSERT_NE(t, nullptr);
+    auto* root = static_cast<swf::DisplayObjectContainer*>(h.renderer->display);
+    swf::DisplayObjectContainer* arm1 = cat_frame_placeholder("arm1");
+    swf::DisplayObjectContainer* leg1 = cat_frame_placeholder("leg1");
+    root->addChild(arm1, true);
+    root->addChild(leg1, true);
+    struct Case {
+        const char* turn;
+        Vec2D scale, flip;
+        bool art_flip, mirrored;
+    };
+    const Case cases[] = {
+        {"facing right", {1, 1}, {1, 1}, false, false},
+        {"flipped on x", {1, 1}, {-1, 1}, false, true},
+        {"flipped on y", {1, 1}, {1, -1}, false, true},
+        {"a negative x scale", {-2, 1}, {1, 1}, false, true},
+        {"flipped on x with a negative y scale", {1, -1}, {-1, 1}, false, false},
+        {"flipped on x, the art flipped back", {1, 1}, {-1, 1}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turn);
+        t->scale = c.scale;
+        t->flip = c.flip;
+        h.parts->flip = c.art_flip;
+        h.parts->prerender();
+        h.parts->postrender();
+        EXPECT_EQ(cat_frame_shown_in(arm1), h.parts->slots[c.mirrored ? kSlotArm2 : kSlotArm1].container);
+        EXPECT_EQ(cat_frame_shown_in(leg1), h.parts->slots[c.mirrored ? kSlotLeg2 : kSlotLeg1].container);
+        EXPECT_FLOAT_EQ(h.head_scale_x(), c.mirrored ? -1 : 1);
+    }
+}
+
+// A cat of another size grows about the animation's reference point: every placeholder it fills
+// moves away from that point by the factor and is drawn that much bigger, for the one frame.
+TEST(CatFrames, ACatOfAnotherSizeGrowsAboutItsReferencePointForTheFrame) {
+    struct Case {
+        const char* placement;
+        swf::Matrix3x2 tail;
+        Vec2D pivot;
+        swf::Matrix3x2 grown;
+    };
+    // Worked by hand: a point p of the animation goes to pivot + 1.5 (p - pivot).
+    const Case cases[] = {
+        {"moved, the pivot at the origin", {1, 1, 0, 0, 20, -30}, {0, 0}, {1.5f, 1.5f, 0, 0, 30, -45}},
+        {"doubled and moved, the pivot beside it", {2, 2, 0, 0, 20, -30}, {10, 0}, {3, 3, 0, 0, 25, -45}},
+        {"turned a quarter", {0, 0, 1, -1, 20, -30}, {10, 0}, {0, 0, 1.5f, -1.5f, 25, -45}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placement);
+        HeadOnly h;
+        ASSERT_NE(h.parts, nullptr);
+        auto* root = static_cast<swf::DisplayObjectContainer*>(h.renderer->display);
+        swf::DisplayObjectContainer* tail = cat_frame_placeholder("tail");
+        tail->matrix = c.tail;
+        root->addChild(tail, true);
+        swf::DisplayObjectContainer* point = cat_frame_placeholder("referencepoint");
+        point->matrix.tx = static_cast<float>(c.pivot.x);
+        point->matrix.ty = static_cast<float>(c.pivot.y);
+        root->addChild(point, true);
+        h.parts->size_scale = 1.5;
+        h.parts->prerender();
+        ASSERT_EQ(cat_frame_shown_in(tail), h.parts->slots[kSlotTail].container);
+        const swf::Matrix3x2 m = tail->matrix;
+        for (auto [got, want] : {std::pair{m.a, c.grown.a}, {m.b, c.grown.b}, {m.c, c.grown.c}, {m.d, c.grown.d},
+                                 {m.tx, c.grown.tx}, {m.ty, c.grown.ty}})
+            EXPECT_NEAR(got, want, 1e-4);
+        h.parts->postrender();
+        EXPECT_EQ(tail->matrix, c.tail) << "the frame after starts from the animation's own placement";
+    }
+}
+
+// An eyebrow set to an angle keeps the way it faces: a head turned to the other side draws each
+// eyebrow mirrored left to right, then turned by its angle, never upside down.
+TEST(CatFrames, EyebrowsOfATurnedHeadAreMirroredLeftToRightAtTheirAngle) {
+    struct Case {
+        const char* pose;
+        double offset_x;
+        // The eyebrows' x and y axes (a, b) and (c, d), worked from cos and sin of the angles
+        // 30 (left) and -10 (right, whose angle is applied negated).
+        std::array<float, 4> brow1, brow2;
+    };
+    const float c30 = std::cos(0.5235988f), s30 = 0.5f, c10 = std::cos(0.17453292f), s10 = std::sin(0.17453292f);
+    const Case cases[] = {
+        {"facing its own way", 20, {c30, s30, -s30, c30}, {c10, -s10, s10, c10}},
+        {"turned by its face", -20, {-c30, -s30, -s30, c30}, {-c10, s10, s10, c10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pose);
+        HeadOnly h;
+        ASSERT_NE(h.parts, nullptr);
+        CatFace& face = h.parts->default_face;
+        face.face_offset = {c.offset_x, 0};
+        face.eyebrow_rotation = {30, 10};
+        face.eyebrow_up = {0, 0};
+        face.has_face_offset = face.has_eyebrow_rotation = face.has_eyebrow_up = true;
+        h.parts->prerender();
+        h.parts->postrender();
+        EXPECT_EQ(h.parts->turned, c.offset_x < 0);
+        for (auto [slot, want] : {std::pair{kSlotEyebrow1, c.brow1}, {kSlotEyebrow2, c.brow2}}) {
+            const swf::Matrix3x2& m = h.parts->slots[slot].container->matrix;
+            const std::array<float, 4> got = {m.a, m.b, m.c, m.d};
+            for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-5) << "eyebrow " << (slot == kSlotEyebrow1 ? 1 : 2) << " term " << i;
+        }
+    }
+}
+
+// The cat grows about the first reference point the walk of the animation meets, however deep it
+// lies and whatever follows it, and a reference point wins over a body met before it.
+TEST(CatFrames, TheFirstReferencePointOfTheAnimationIsTheOneTheCatGrowsAbout) {
+    struct Case {
+        const char* layout;
+        const char* before;  // the placeholder ahead of the nested reference point
+        const char* after;   // the one after it, at the same level as the tail
+    };
+    // The nested reference point is at the origin, the others at (100, 0): the tail at (20, -30)
+    // lands at (30, -45) only when scaled about the origin.
+    const Case cases[] = {
+        {"a later reference point", nullptr, "referencepoint"},
+        {"a body ahead of it", "body", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        HeadOnly h;
+        ASSERT_NE(h.parts, nullptr);
+        auto* root = static_cast<swf::DisplayObjectContainer*>(h.renderer->display);
+        auto at_100 = [](const char* name) {
+            swf::DisplayObjectContainer* o = cat_frame_placeholder(name);
+            o->matrix.tx = 100;
+            return o;
+        };
+        if (c.before != nullptr) root->addChild(at_100(c.before), true);
+        auto* unnamed = new swf::DisplayObjectContainer();
+        unnamed->addChild(cat_frame_placeholder("referencepoint"), true);
+        root->addChild(unnamed, true);
+        if (c.after != nullptr) root->addChild(at_100(c.after), true);
+        swf::DisplayObjectContainer* tail = cat_frame_placeholder("tail");
+        tail->matrix.tx = 20;
+        tail->matrix.ty = -30;
+        root->addChild(tail, true);
+        h.parts->size_scale = 1.5;
+        h.parts->prerender();
+        EXPECT_NEAR(tail->matrix.tx, 30, 1e-4);
+        EXPECT_NEAR(tail->matrix.ty, -45, 1e-4);
+        h.parts->postrender();
+    }
+}
+
+// A cat's voice on the in-memory mixer, an Ogg file as the game's voices are: a meow silent for
+// its first 0.2 s, then 0.2 s of a sine at half of full scale (mean |value| 0.5 * 2/pi, about
+// 0.32). Its mean loudness is about 0.16, so the mouth opens while the last 0.1 s heard is louder
+// than about 0.08.
+class CatVoiceMouth : public test::AudioScene {
+protected:
+    void SetUp() override {
+        AudioScene::SetUp();
+        ogg("-r 48000 -c 1", "synth 0.2 sine 440 vol 0.5 pad 0.2", "audio/voice/meow.ogg");
+        write("audio/voice_sfx.ruk",
+              "SetName: Voice\nFolder: voice\nChannels: { main: {} }\n"
+              "SoundEffectGroups: { Meow: { files: [meow.ogg], delay_frames: 0 } }\n");
+        core->LoadSoundEffectSet("voice_sfx.ruk", true, false);
+        engine->finish_loads();
+        add_listener();
+        set_cat_content(std::make_shared<CatContent>());
+        scene->AddComponent<RenderCore>(scene->create_entity(), 1);
+        Entity* e = at({});
+        auto* root = new swf::DisplayObjectContainer();
+        root->addChild(cat_frame_placeholder("head"), true);
+        Renderer* renderer = scene->AddComponent<Renderer>(e);
+        renderer->RendererBase::init();
+        renderer->set_display_object(root);
+        renderer->owns_display = true;
+        parts = scene->AddComponent<CatParts>(e, static_cast<const CatData*>(nullptr), std::string(), false);
+        ASSERT_NE(parts, nullptr);
+        parts->visuals.voice = "Voice";
+        parts->blink_timer = 100;
+        // Without art the mouth variants (closed, open, smile) are empty entries.
+        for (CatPartSlot::Clip& variant : parts->slots[kSlotMouth].clips) {
+            variant.clip = new swf::DisplayObject();
+            parts->slots[kSlotMouth].container->addChild(variant.clip, true);
+        }
+    }
+    void TearDown() override {
+        AudioScene::TearDown();
+        set_cat_content(nullptr);
+    }
+    // One frame of the game: the fixed step, the frame's own update, then the drawing's.
+    void frame() {
+        director->update();
+        director->unlocked_update(1.0 / 60);
+        parts->prerender();
+        parts->postrender();
+    }
+    bool mouth_open() const { return (parts->slots[kSlotMouth].clips[1].clip->display_flags & swf::kVisible) != 0; }
+    CatParts* parts = nullptr;
+};
+
+TEST_F(CatVoiceMouth, TheMouthOpensWithWhatTheVoiceHasReallyPlayed) {
+    parts->play_voice("Meow", true, 1, 1);
+    frame();
+    // The sound file loads on a worker; the sound takes its voice on the frame after.
+    engine->finish_loads();
+    frame();
+    ASSERT_EQ(parts->voice_source->sounds.size(), 1u);
+    ASSERT_NE(parts->voice_source->sounds[0]->voice, nullptr);
+    EXPECT_FALSE(mouth_open()) << "nothing heard yet";
+    // A third of a second of the game goes by while the mixer plays only the silent first 0.1 s.
+    for (int i = 0; i < 20; ++i) frame();
+    backend->render(4800);
+    frame();
+    EXPECT_FALSE(mouth_open()) << "the game's clock is past the silence, the voice is not";
+    // The mixer catches up: the last 0.1 s heard is the start of the loud half.
+    backend->render(9600);
+    frame();
+    EXPECT_TRUE(mouth_open());
 }
 
 }  // namespace
