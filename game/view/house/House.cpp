@@ -355,10 +355,11 @@ void House::play_sound(const std::string& event) {
 }
 
 void House::OnSign() {
-    if (box_ != nullptr && box_->depart()) return;
-    // The tutorial may hold the day back until it has said what the day is for.
+    // The tutorial may hold the press back until it has said what the day is for; it holds a
+    // party in the box as well as the end of the day.
     if (auto* tutorial = FindSceneComponent<dialogue::HouseTutorialDriver>(); tutorial != nullptr && !tutorial->AllowPassDay())
         return;
+    if (box_ != nullptr && box_->depart()) return;
     PassDay();
 }
 
