@@ -447,10 +447,14 @@ void House::frame_camera(double dt) {
     if (camera == nullptr || camera->transform == nullptr) return;
     AABB box = background != nullptr ? background->get_world_bounds_of_child("bounds") : AABB{};
     box_in_view = false;
+    // A drawer of furniture frames the rooms alone: the box and the pipe take no furniture.
+    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
+    const HouseDrawerPanel* open = drawers != nullptr ? drawers->open() : nullptr;
+    const bool rooms_only = open != nullptr && open->furniture_only;
     ComponentListRef<CatPlacementArea> areas = GetSceneComponents<CatPlacementArea>();
     for (uint32_t i = 0; i < areas.size(); ++i) {
         CatPlacementArea* a = areas[i];
-        if (a == nullptr || !a->camera_area) continue;
+        if (a == nullptr || !a->camera_area || (rooms_only && !a->is_room())) continue;
         const AABB b = a->GetCameraBounds();
         if (box.max_x - box.min_x == 0.0) {
             box = b;
@@ -472,8 +476,7 @@ void House::frame_camera(double dt) {
     focus_bounds[3] = box.max_y;
     const double z = camera->pixels_per_unit > 0.0 ? camera->pixels_per_unit : HouseTest::kPixelsPerUnit;
     // An open drawer covers the left of the screen: the house is framed in what it leaves free.
-    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
-    const double w = drawers != nullptr && drawers->open() != nullptr ? drawers->open()->camera_shift : 0.0;
+    const double w = open != nullptr ? open->camera_shift : 0.0;
     double k = std::max((box.max_x - box.min_x) / (1280.0 / z - w), (box.max_y - box.min_y) / (720.0 / z));
     k = std::clamp(k, 0.5, 3.0);
     const double tx = (box.min_x + box.max_x) / 2.0 - w / 2.0 * k, ty = (box.min_y + box.max_y) / 2.0;
