@@ -87,6 +87,14 @@ template <class T, class... Args> T* on_new_entity(Scene& s, Args&&... args) {
     return e != nullptr ? s.AddComponent<T>(e, std::forward<Args>(args)...) : nullptr;
 }
 
+template <class T> void renumber_draw_orders(ComponentListRef<T> all, int32_t T::*order) {
+    std::vector<T*> now;
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] != nullptr) now.push_back(all[i]);
+    std::stable_sort(now.begin(), now.end(), [order](T* a, T* b) { return a->*order < b->*order; });
+    for (size_t i = 0; i < now.size(); ++i) now[i]->*order = int32_t(i);
+}
+
 void put(Component* c, double x, double y) {
     if (c == nullptr) return;
     if (auto* t = c->GetOrAddComponent<Transform>()) {
@@ -719,13 +727,12 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
 }
 
 void House::late_update() {
-    // The cats' draw orders stay dense: one lifted by a large number keeps its place on top.
-    ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
-    std::vector<HouseCat*> cats_now;
-    for (uint32_t i = 0; i < all.size(); ++i)
-        if (all[i] != nullptr) cats_now.push_back(all[i]);
-    std::stable_sort(cats_now.begin(), cats_now.end(), [](HouseCat* a, HouseCat* b) { return a->draw_order < b->draw_order; });
-    for (size_t i = 0; i < cats_now.size(); ++i) cats_now[i]->draw_order = int32_t(i);
+    // Draw orders stay dense: a piece or a cat raised by a large number keeps its place on top
+    // with the next number, and the orders (saved with the furniture) never climb towards the
+    // end of their range however often things are handled. Saves written with large orders come
+    // back in the same order and are made dense here.
+    renumber_draw_orders(GetSceneComponents<FurniturePiece>(), &FurniturePiece::depth);
+    renumber_draw_orders(GetSceneComponents<HouseCat>(), &HouseCat::draw_order);
 }
 
 void House::unlocked_update() {
