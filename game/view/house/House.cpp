@@ -61,6 +61,12 @@ std::u16string text_of(const std::string& key) {
 
 std::u16string number(int64_t n) { return utf8_to_wide(std::to_string(n)); }
 
+// A figure of the status panel or the room tooltip: its icon and the whole part of the amount.
+// The icon says what the figure is in every language, so the line has no text to translate.
+std::u16string stat_line(const char* icon, double amount) {
+    return u"[img:" + utf8_to_wide(icon) + u"]: " + number(int64_t(amount));
+}
+
 bool has_clip(Component& c, const std::string& clip) {
     Shell* shell = c.director != nullptr ? c.director->context.shell : nullptr;
     return shell != nullptr && shell->has_symbol(clip);
@@ -609,14 +615,13 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
     const int32_t food = store_input_lock ? shown_food : d->house_inventory != nullptr ? d->house_inventory->house_food : 0;
     const int32_t gold = store_input_lock ? shown_gold : d->house_inventory != nullptr ? d->house_inventory->house_gold : 0;
     status_panel->set_wtext("food", number(std::min(food, cap)));
-    status_panel->set_wtext("foodmax", u"/ " + number(cap));
+    status_panel->set_wtext("foodmax", number(cap));
     status_panel->set_wtext("gold", number(gold));
     const CalendarDate date = d->GetCalendarDate(0);
     status_panel->set_wtext("day", format_house_date(date));
     double appeal = 0.0;
     for (const HouseDay::Area& a : day.areas) appeal += a.furniture.Get("Appeal");
-    strings_database().set_static_replacement_utf8("{amount}", std::to_string(int64_t(appeal)));
-    status_panel->set_wtext("appeal", text_of("HOUSE_APPEAL"));
+    status_panel->set_wtext("appeal", stat_line("appeal", appeal));
     status_panel->gotoAndStop("season", season_of_month(date.month));
     int32_t count = 0;
     ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
@@ -703,14 +708,10 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
             const FurnitureEffects effects = RoomEffects(*room);
             a.comfort = room_comfort(int32_t(room->cats.size()), effects);
             a.discomfort = 1.0 - a.comfort;
-            auto line = [&](const char* child, const char* key, double v) {
-                strings_database().set_static_replacement_utf8("{amount}", std::to_string(int64_t(v)));
-                room_stats_panel->set_wtext(child, text_of(key));
-            };
-            line("stimulation", "HOUSE_ROOM_STIMULATION", effects.Get("Stimulation"));
-            line("comfort", "HOUSE_ROOM_COMFORT", std::round(10.0 * a.comfort - 10.0));
-            line("health", "HOUSE_ROOM_HEALTH", effects.Get("Health"));
-            line("evolution", "HOUSE_ROOM_EVOLUTION", effects.Get("Evolution"));
+            room_stats_panel->set_wtext("stimulation", stat_line("stimulation", effects.Get("Stimulation")));
+            room_stats_panel->set_wtext("comfort", stat_line("comfort", std::round(10.0 * a.comfort - 10.0)));
+            room_stats_panel->set_wtext("health", stat_line("health", effects.Get("Health")));
+            room_stats_panel->set_wtext("evolution", stat_line("evolution", effects.Get("Evolution")));
         }
     }
     if (ui_hidden() && status_ui != nullptr) status_ui->visible = false;
