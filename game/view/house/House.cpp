@@ -61,6 +61,12 @@ std::u16string text_of(const std::string& key) {
 
 std::u16string number(int64_t n) { return utf8_to_wide(std::to_string(n)); }
 
+// A figure of the status panel or the room tooltip: its icon and the whole part of the amount.
+// The icon says what the figure is in every language, so the line has no text to translate.
+std::u16string stat_line(const char* icon, double amount) {
+    return u"[img:" + utf8_to_wide(icon) + u"]: " + number(int64_t(amount));
+}
+
 bool has_clip(Component& c, const std::string& clip) {
     Shell* shell = c.director != nullptr ? c.director->context.shell : nullptr;
     return shell != nullptr && shell->has_symbol(clip);
@@ -85,6 +91,14 @@ template <class T, class... Args> T* on_new_entity(Scene& s, Args&&... args) {
     if (s.shutting_down) return nullptr;
     Entity* e = s.create_entity();
     return e != nullptr ? s.AddComponent<T>(e, std::forward<Args>(args)...) : nullptr;
+}
+
+template <class T> void renumber_draw_orders(ComponentListRef<T> all, int32_t T::*order) {
+    std::vector<T*> now;
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] != nullptr) now.push_back(all[i]);
+    std::stable_sort(now.begin(), now.end(), [order](T* a, T* b) { return a->*order < b->*order; });
+    for (size_t i = 0; i < now.size(); ++i) now[i]->*order = int32_t(i);
 }
 
 void put(Component* c, double x, double y) {
@@ -355,10 +369,11 @@ void House::play_sound(const std::string& event) {
 }
 
 void House::OnSign() {
-    if (box_ != nullptr && box_->depart()) return;
-    // The tutorial may hold the day back until it has said what the day is for.
+    // The tutorial may hold the press back until it has said what the day is for; it holds a
+    // party in the box as well as the end of the day.
     if (auto* tutorial = FindSceneComponent<dialogue::HouseTutorialDriver>(); tutorial != nullptr && !tutorial->AllowPassDay())
         return;
+    if (box_ != nullptr && box_->depart()) return;
     PassDay();
 }
 
@@ -446,10 +461,14 @@ void House::frame_camera(double dt) {
     if (camera == nullptr || camera->transform == nullptr) return;
     AABB box = background != nullptr ? background->get_world_bounds_of_child("bounds") : AABB{};
     box_in_view = false;
+    // A drawer of furniture frames the rooms alone: the box and the pipe take no furniture.
+    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
+    const HouseDrawerPanel* open = drawers != nullptr ? drawers->open() : nullptr;
+    const bool rooms_only = open != nullptr && open->furniture_only;
     ComponentListRef<CatPlacementArea> areas = GetSceneComponents<CatPlacementArea>();
     for (uint32_t i = 0; i < areas.size(); ++i) {
         CatPlacementArea* a = areas[i];
-        if (a == nullptr || !a->camera_area) continue;
+        if (a == nullptr || !a->camera_area || (rooms_only && !a->is_room())) continue;
         const AABB b = a->GetCameraBounds();
         if (box.max_x - box.min_x == 0.0) {
             box = b;
@@ -471,8 +490,7 @@ void House::frame_camera(double dt) {
     focus_bounds[3] = box.max_y;
     const double z = camera->pixels_per_unit > 0.0 ? camera->pixels_per_unit : HouseTest::kPixelsPerUnit;
     // An open drawer covers the left of the screen: the house is framed in what it leaves free.
-    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
-    const double w = drawers != nullptr && drawers->open() != nullptr ? drawers->open()->camera_shift : 0.0;
+    const double w = open != nullptr ? open->camera_shift : 0.0;
     double k = std::max((box.max_x - box.min_x) / (1280.0 / z - w), (box.max_y - box.min_y) / (720.0 / z));
     k = std::clamp(k, 0.5, 3.0);
     const double tx = (box.min_x + box.max_x) / 2.0 - w / 2.0 * k, ty = (box.min_y + box.max_y) / 2.0;
@@ -597,14 +615,13 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
     const int32_t food = store_input_lock ? shown_food : d->house_inventory != nullptr ? d->house_inventory->house_food : 0;
     const int32_t gold = store_input_lock ? shown_gold : d->house_inventory != nullptr ? d->house_inventory->house_gold : 0;
     status_panel->set_wtext("food", number(std::min(food, cap)));
-    status_panel->set_wtext("foodmax", u"/ " + number(cap));
+    status_panel->set_wtext("foodmax", number(cap));
     status_panel->set_wtext("gold", number(gold));
     const CalendarDate date = d->GetCalendarDate(0);
     status_panel->set_wtext("day", format_house_date(date));
     double appeal = 0.0;
     for (const HouseDay::Area& a : day.areas) appeal += a.furniture.Get("Appeal");
-    strings_database().set_static_replacement_utf8("{amount}", std::to_string(int64_t(appeal)));
-    status_panel->set_wtext("appeal", text_of("HOUSE_APPEAL"));
+    status_panel->set_wtext("appeal", stat_line("appeal", appeal));
     status_panel->gotoAndStop("season", season_of_month(date.month));
     int32_t count = 0;
     ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
@@ -691,14 +708,10 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
             const FurnitureEffects effects = RoomEffects(*room);
             a.comfort = room_comfort(int32_t(room->cats.size()), effects);
             a.discomfort = 1.0 - a.comfort;
-            auto line = [&](const char* child, const char* key, double v) {
-                strings_database().set_static_replacement_utf8("{amount}", std::to_string(int64_t(v)));
-                room_stats_panel->set_wtext(child, text_of(key));
-            };
-            line("stimulation", "HOUSE_ROOM_STIMULATION", effects.Get("Stimulation"));
-            line("comfort", "HOUSE_ROOM_COMFORT", std::round(10.0 * a.comfort - 10.0));
-            line("health", "HOUSE_ROOM_HEALTH", effects.Get("Health"));
-            line("evolution", "HOUSE_ROOM_EVOLUTION", effects.Get("Evolution"));
+            room_stats_panel->set_wtext("stimulation", stat_line("stimulation", effects.Get("Stimulation")));
+            room_stats_panel->set_wtext("comfort", stat_line("comfort", std::round(10.0 * a.comfort - 10.0)));
+            room_stats_panel->set_wtext("health", stat_line("health", effects.Get("Health")));
+            room_stats_panel->set_wtext("evolution", stat_line("evolution", effects.Get("Evolution")));
         }
     }
     if (ui_hidden() && status_ui != nullptr) status_ui->visible = false;
@@ -715,13 +728,12 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
 }
 
 void House::late_update() {
-    // The cats' draw orders stay dense: one lifted by a large number keeps its place on top.
-    ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
-    std::vector<HouseCat*> cats_now;
-    for (uint32_t i = 0; i < all.size(); ++i)
-        if (all[i] != nullptr) cats_now.push_back(all[i]);
-    std::stable_sort(cats_now.begin(), cats_now.end(), [](HouseCat* a, HouseCat* b) { return a->draw_order < b->draw_order; });
-    for (size_t i = 0; i < cats_now.size(); ++i) cats_now[i]->draw_order = int32_t(i);
+    // Draw orders stay dense: a piece or a cat raised by a large number keeps its place on top
+    // with the next number, and the orders (saved with the furniture) never climb towards the
+    // end of their range however often things are handled. Saves written with large orders come
+    // back in the same order and are made dense here.
+    renumber_draw_orders(GetSceneComponents<FurniturePiece>(), &FurniturePiece::depth);
+    renumber_draw_orders(GetSceneComponents<HouseCat>(), &HouseCat::draw_order);
 }
 
 void House::unlocked_update() {

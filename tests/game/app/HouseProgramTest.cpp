@@ -3,8 +3,8 @@
 // the player; a cat is picked up and dropped into the other room, the other three are carried
 // into the large one, and only then does the guide say how the day ends; the sign ends the day
 // and the night's cards play; the next day the cat is still where it was left; four cats carried
-// into the box set out on a run through the collar chooser, and the run's end brings them home
-// again. The guide's lines are answered with a click, as a player answers them.
+// into the box set out on a run through the collar chooser once the guide has had its word about
+// cats outside the rooms, and the run's end brings them home again. The guide's lines are answered with a click, as a player answers them.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -279,6 +279,17 @@ protected:
                 }
                 break;
             case 10:
+                // On the second day the guide holds the first press of the sign with its word about
+                // the cats outside the rooms; told once, the next press sends the party.
+                if (!live("ClassChooser") && !pressed_again_ && calm && waited(90) &&
+                    heard().find("take_cats_inside") != std::string::npos) {
+                    pressed_again_ = true;
+                    if (swf::DisplayObject* sign = h->status_ui != nullptr ? h->status_ui->find_child("depart") : nullptr) {
+                        click(sign->matrix.tx, sign->matrix.ty);
+                        --step_;
+                    }
+                    break;
+                }
                 if (live("ClassChooser") && calm && waited(40)) {
                     std::vector<int64_t> went = campaign->party, chosen = runners_;
                     std::sort(went.begin(), went.end());
@@ -388,6 +399,7 @@ protected:
 
     std::string day_shot_, card_shot_;
     bool depart_shot_ = false;
+    bool pressed_again_ = false;
     std::vector<int64_t> party_;
     std::vector<int64_t> runners_;
     house::HouseCat* moved_ = nullptr;

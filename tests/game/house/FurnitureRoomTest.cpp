@@ -1,12 +1,13 @@
 // A room of the house with its furniture, with the demo's house and furniture art: the live cells
 // heal when a stamp is lifted from under another piece, the builder's view follows the carried
 // piece, the room's clip shows its blueprint while the build menu is open, the room's effects
-// are those of the pieces standing in it, a kind the catalogue has removed leaves the house, and
-// the stick's cursor slows over a room.
+// are those of the pieces standing in it, a kind the catalogue has removed leaves the house, the
+// piece handled last is drawn in front, and the stick's cursor slows over a room.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -16,6 +17,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/house/FurnitureGrid.h"
@@ -212,6 +214,67 @@ TEST(FurnitureRoom, AKindTheCatalogueRemovedLeavesTheRoomAndTheInventory) {
     ComponentListRef<FurniturePiece> all = world.home->GetSceneComponents<FurniturePiece>();
     EXPECT_EQ(all.size(), 0u) << "the removed kind's piece is still in the house";
     EXPECT_DOUBLE_EQ(world.home->RoomEffects(*world.room).Get("Comfort"), 0.0);
+}
+
+// However often pieces are picked up and put back with the mouse, the one handled last is drawn in
+// front of the others, also beside a piece whose saved drawing depth had climbed near the end of
+// its range over many handlings; the depths stay dense, in the pieces and in what is saved.
+TEST(FurnitureRoom, ThePieceHandledLastIsDrawnInFrontAndTheDepthsStayDense) {
+    Room world;
+    // A piece saved by a house whose furniture was handled some twenty thousand times.
+    const int64_t saved_id = world.campaign->house_inventory->AddFurniturePiece("object_box", false);
+    house::FurniturePieceEntry* saved_entry = world.campaign->house_inventory->FindPiece(saved_id);
+    ASSERT_NE(saved_entry, nullptr);
+    // Its anchor on the room's cell (1, 1): the entry keeps the cell under the footprint's first tile.
+    house::place_entry(*saved_entry, "Den", {{1 - house::kFootprintCentre, 1 - house::kFootprintCentre}, {1, 1}});
+    saved_entry->depth = 2147400000;
+    FurniturePiece* saved = world.house->AddComponent<FurniturePiece>(world.house->create_entity(), saved_id);
+    ASSERT_TRUE(saved != nullptr && saved->room == world.room);
+    FurniturePiece* a = world.placed("object_box", {4, 1});
+    FurniturePiece* b = world.placed("object_box", {7, 1});
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    // The build menu's buttons are made by symbol, as the game's art service makes them; the hooks
+    // go back as they were when the test ends.
+    struct HooksBack {
+        WidgetHooks saved = widget_hooks();
+        ~HooksBack() { widget_hooks() = saved; }
+    } hooks_back;
+    widget_hooks().instantiate_symbol = [&world](const std::string& name) { return world.house_art.instantiate(name); };
+    auto* builder = world.house->AddComponent<house::FurnitureBuildingUI>(world.house->create_entity());
+    ASSERT_NE(builder, nullptr);
+    builder->menu_open = true;
+    world.fixed(2);
+    FurniturePiece* const pieces[] = {saved, a, b};
+    // Picked up by the middle of its drawing and let go where it stood.
+    auto handle = [&](FurniturePiece* p) {
+        const Vec2D at = p->position();
+        world.point_at({at.x + (p->bounds.min_x + p->bounds.max_x) / 2.0, at.y + (p->bounds.min_y + p->bounds.max_y) / 2.0});
+        world.fixed();
+        world.send(input_test::mouse_button(1, true));
+        world.fixed(2);
+        ASSERT_TRUE(p->held) << "the piece was not picked up";
+        world.send(input_test::mouse_button(1, false));
+        world.fixed(2);
+        ASSERT_EQ(p->room, world.room) << "the piece was not put back";
+    };
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE("handling " + std::to_string(i + 1));
+        FurniturePiece* p = pieces[size_t(1 + i % 2)];
+        handle(p);
+        if (HasFatalFailure()) return;
+        for (FurniturePiece* other : pieces)
+            if (other != p) EXPECT_LT(p->transform->depth, other->transform->depth) << "the piece handled last is behind another";
+    }
+    handle(saved);
+    std::vector<int32_t> depths, kept;
+    for (FurniturePiece* p : pieces) {
+        EXPECT_LT(saved->transform->depth, p == saved ? 1.0 : p->transform->depth);
+        depths.push_back(p->depth);
+        kept.push_back(p->entry != nullptr ? p->entry->depth : -1);
+    }
+    // Handled last the saved piece, before it b, and a the longest ago.
+    EXPECT_EQ(depths, (std::vector<int32_t>{2, 0, 1})) << "the depths are not those of the order handled";
+    EXPECT_EQ(kept, depths) << "the saved depths are not the pieces'";
 }
 
 TEST(FurnitureRoom, TheSticksCursorSlowsWhileACarriedPieceIsOverARoom) {

@@ -129,11 +129,13 @@ TEST(HouseRoomStats, TheTooltipCountsWhatTheCatsStandingInTheRoomBringBesideItsF
     struct Case {
         const char* what;
         bool cozy_inside;
-        const char16_t *stimulation, *comfort, *health;
+        const char16_t *stimulation, *comfort, *health, *evolution;
     };
     // Comfort 1 + 0.1 per "Comfort" shows as 10 x comfort - 10.
-    for (const Case& c : {Case{"the cozy cat in the room", true, u"Stimulation 4", u"Comfort 2", u"Health 1"},
-                          Case{"the cozy cat gone outdoors", false, u"Stimulation 1", u"Comfort 0", u"Health 0"}}) {
+    for (const Case& c : {Case{"the cozy cat in the room", true, u"[img:stimulation]: 4", u"[img:comfort]: 2", u"[img:health]: 1",
+                               u"[img:evolution]: 0"},
+                          Case{"the cozy cat gone outdoors", false, u"[img:stimulation]: 1", u"[img:comfort]: 0", u"[img:health]: 0",
+                               u"[img:evolution]: 0"}}) {
         SCOPED_TRACE(c.what);
         if (!c.cozy_inside) {
             world.room->RemoveCat(cozy);
@@ -146,7 +148,51 @@ TEST(HouseRoomStats, TheTooltipCountsWhatTheCatsStandingInTheRoomBringBesideItsF
         EXPECT_EQ(world.tip("stimulation"), c.stimulation);
         EXPECT_EQ(world.tip("comfort"), c.comfort);
         EXPECT_EQ(world.tip("health"), c.health);
+        EXPECT_EQ(world.tip("evolution"), c.evolution);
         EXPECT_NEAR(world.home->day.areas[0].comfort, c.cozy_inside ? 1.2 : 1.0, 1e-9) << "the room's comfort was not refreshed";
+    }
+}
+
+// The status panel's food is capped at the capacity, 100 and what the furniture stores, and
+// "foodmax" shows the capacity itself; the appeal is its icon and the whole part of the
+// furniture's "Appeal".
+TEST(HouseStatusPanel, TheFoodStopsAtTheCapacityAndTheAppealShowsItsIconAndWholePart) {
+    StatsHome world;
+    world.show_panels();
+    ASSERT_NE(world.home->status_panel, nullptr) << "the house's art has no status panel";
+    world.home->loaded = true;
+    auto spawn = std::make_shared<content::SpawnContent>(content::spawn_content());
+    spawn->furniture_effects.shallow_merge(RukObject::load_from_text("Larder { FoodStorage 20.7 Appeal -1.5 }"), nullptr);
+    content::set_spawn_content(spawn);
+    const auto shown = [&](const char* child) {
+        auto* box = dynamic_cast<swf::TextBoxLayout*>(world.home->status_ui->find_child(child));
+        return box != nullptr ? box->text : u"(no text box \"" + utf8_to_wide(child) + u"\")";
+    };
+    struct Case {
+        const char* what;
+        bool larder;
+        int32_t food;
+        const char16_t *food_shown, *foodmax, *appeal;
+    };
+    for (const Case& c : {Case{"no larder, food to spare", false, 40, u"40", u"100", u"[img:appeal]: 0"},
+                          Case{"no larder, more food than room", false, 150, u"100", u"100", u"[img:appeal]: 0"},
+                          Case{"a larder", true, 150, u"120", u"120", u"[img:appeal]: -1"}}) {
+        SCOPED_TRACE(c.what);
+        if (c.larder) {
+            const int64_t id = world.campaign->house_inventory->AddFurniturePiece("Larder", false);
+            auto* larder = world.house->AddComponent<house::FurniturePiece>(world.house->create_entity(), id);
+            ASSERT_NE(larder, nullptr);
+            larder->transform->position = {world.room->position().x + 7.0, world.room->position().y + 1.0, 0.0};
+            larder->PlaceInRoom(*world.room);
+            // As a piece let go in a room tells the house.
+            world.home->FurnitureMoved();
+        }
+        world.campaign->house_inventory->house_food = c.food;
+        world.fixed();
+        EXPECT_EQ(world.home->GetFoodCapacity(), c.larder ? 120 : 100);
+        EXPECT_EQ(shown("food"), c.food_shown);
+        EXPECT_EQ(shown("foodmax"), c.foodmax);
+        EXPECT_EQ(shown("appeal"), c.appeal);
     }
 }
 
