@@ -215,8 +215,10 @@ struct MouthCase {
 const MouthCase kMouthCases[] = {
     {0.0, 1.0, {37.0 / 30.0, -4.0 / 30.0}, -30.0},
     {90.0, 1.0, {4.0 / 30.0, 37.0 / 30.0}, 60.0},
-    // Swimming left: half round and flipped upright again.
-    {180.0, -1.0, {-37.0 / 30.0, -4.0 / 30.0}, -150.0},
+    // Swimming left: half round and flipped upright again, so the cat is drawn mirrored and its
+    // head is turned back the right way round inside it: the mouth lies the other side of the
+    // head's middle, at (31, 4) in the cat's art, and points the other way.
+    {180.0, -1.0, {-31.0 / 30.0, -4.0 / 30.0}, -30.0},
 };
 
 TEST(FishingMinigame, AHeldFishHangsAtTheMouthAsThePartsPlaceIt) {
