@@ -458,14 +458,9 @@ void QuilApplication::OnStart() {
     // read (and every group's keys written) on the first run, before any screen asks for them.
     if (shared_scene && !shared_scene->first_of_type(QuilControls::kTypeId))
         shared_scene->AddComponent<QuilControls>(shared_scene->create_entity());
-    // The sets and the music that the intro and the main menu would start.
-    if (QuilsicController* music = radio_mode ? nullptr : start_game_audio(director)) {
-        music->PlayMusic("main_menu", 0.5, true);
-        // A missing ambience file would stop the program in its stream: data folders of other
-        // games' shape need not have the demo's.
-        if (resource_file_exists("audio/ambience/house_evening.ogg"))
-            music->SetAmbience("house_evening.ogg", 0.5);
-    }
+    // The sound sets and the music director, silent: the intro is heard in silence, and each
+    // screen after it (the title, a campaign) starts its own music and ambience.
+    if (!radio_mode) start_game_audio(director);
     // The layer of transitions carries the game's own mouse cursor.
     if (TransitionScene* transitions = TransitionScene::create_layer(director))
         transitions->CreateSceneComponent<Cursor>();
