@@ -29,6 +29,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/DebugTools/DebugConsole.h"
+#include "engine/Startup/SettingsFile.h"
 #include "engine/UtilComponents/Particles/ParticleActionscriptHooks.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Widgets/Button.h"
@@ -59,6 +60,7 @@
 #include "game/view/house/HouseScene.h"
 #include "game/view/map/MapTest.h"
 #include "game/view/music/MusicCues.h"
+#include "game/view/music/MusicVisualizer.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/view/shops/Shop.h"
@@ -612,11 +614,20 @@ void GameBase::init() {
     if (d->shared_scene && !d->shared_scene->first_of_type(QuilControls::kTypeId))
         d->shared_scene->AddComponent<QuilControls>(d->shared_scene->create_entity());
     if (d->shared_scene) d->shared_scene->AddComponent<QuilDirector>(d->shared_scene->create_entity(), std::string(QuilDirector::kPlaceholderSave));
-    // The developer's start opens the launcher instead of the title, unless the launcher itself
-    // restarted into the normal game.
     QuilDirector* campaign = QuilDirector::live(*d);
-    if (campaign != nullptr && d->context.settings != nullptr && d->context.settings->get_bool("dev_mode", false, false) &&
-        !pause::skip_dev_launcher)
+    Settings* settings = d->context.settings;
+    if (settings != nullptr && settings->get_bool("radiomode", false, false)) {
+        random_reseed(thread_random);
+        // The pause menu then offers the way back to the title, where the game goes on as usual.
+        if (campaign != nullptr) campaign->dev_launcher_home = true;
+        if (Scene* test = d->CreateScene("Test")) test->AddComponent<music::MusicVisualizer>(test->create_entity());
+        // For this run only: a restart (the pause menu's return to the title, "soft_reset")
+        // comes back to the intro, and the settings file keeps what it holds.
+        if (auto* file = dynamic_cast<SettingsFile*>(settings)) file->overrides["radiomode"] = "false";
+    } else if (campaign != nullptr && settings != nullptr && settings->get_bool("dev_mode", false, false) &&
+               !pause::skip_dev_launcher)
+        // The developer's start opens the launcher instead of the title, unless the launcher
+        // itself restarted into the normal game.
         campaign->OpenDeveloperLauncher();
     else {
         random_reseed(thread_random);
