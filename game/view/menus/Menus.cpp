@@ -589,12 +589,23 @@ void bind_time_travel_frames(Director& d) {
         clip->gotoAndStop(int32_t(std::clamp<int64_t>(frame, 0, INT32_MAX)));
     });
 }
+
+// A clip with a frame of its own for some languages (a sign with words painted on) shows the
+// frame labelled with the language's code, and its "fallback" frame in every other language.
+void bind_localized_frames() {
+    swf::ScriptBindings::global().bind_function("SetLocalizedAltFrame", [](swf::MovieClip* clip) {
+        if (clip == nullptr) return;
+        const std::string& language = strings_database().language();
+        clip->gotoAndStopLabel(clip->hasLabel(language) ? language : std::string("fallback"));
+    });
+}
 }  // namespace
 
 void GameBase::init() {
     Director* d = director;
     if (d == nullptr) return;
     bind_time_travel_frames(*d);
+    bind_localized_frames();
     view.engine = d;
     set_director_view(d->context, &view);
     // The pause menu and the quit flow read the campaign and ask their questions through the

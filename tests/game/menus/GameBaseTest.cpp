@@ -73,6 +73,7 @@
 #include "resource_manager/ResourceManager.h"
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
+#include "tests/brennicswf/renderer/ScriptSupport.h"
 
 namespace brennic::menus {
 namespace {
@@ -1495,6 +1496,40 @@ TEST(GameBase, ATimeTravelClipShowsTheFrameItsNameStores) {
         EXPECT_EQ(clip->current_frame, frame) << name;
         EXPECT_FALSE(clip->playing());
     }
+}
+
+// A clip painted in some languages (a sign with words on it) asks from its own frame script for
+// the frame of the language the game shows, and shows its "fallback" frame in any other.
+TEST(GameBase, AClipsScriptShowsTheFrameOfTheLanguageOrElseItsFallback) {
+    Base b(true);
+    strings_database().clear();
+    CsvTable table;
+    parse_csv(table, ",en,de,sp\nA,a,b,c\n");
+    strings_database().load_table(table);
+    struct Case {
+        const char* language;
+        int32_t frame;
+    };
+    for (const Case& c : {Case{"sp", 3}, Case{"mmm", 3}, Case{"de", 2}, Case{"en", 1}}) {
+        strings_database().set_language(c.language);
+        abcasm::Abc abc;
+        abcasm::Code ask = abcasm::script();
+        abcasm::call_void(ask, abc, "SetLocalizedAltFrame", 1, [](abcasm::Code& k) { k.op(abcasm::getlocal_0); })
+            .op(abcasm::returnvoid);
+        scripttest::ClipClass sign;
+        sign.class_name = "Sign";
+        sign.frames = scripttest::frames(4, {{1, "en"}, {2, "de"}, {3, "fallback"}});
+        sign.scripts = {{0, ask}};
+        std::unique_ptr<swf::SWF> file = scripttest::build(abc, {sign});
+        ASSERT_TRUE(file->ok()) << file->error;
+        auto* clip = static_cast<swf::MovieClip*>(file->dictionary.get_character(2)->instantiate());
+        clip->setPlaying(true);
+        clip->onParentFrame();
+        EXPECT_EQ(clip->current_frame, c.frame) << c.language;
+        EXPECT_FALSE(clip->playing()) << c.language;
+        swf::DisplayObject::release(clip);
+    }
+    strings_database().clear();
 }
 
 TEST(GameBase, WordsAreTheRunsOfCharactersThatAreNotWhiteSpace) {
