@@ -727,6 +727,9 @@ void MainMenu::init() {
         // The title's boards rise quickly and smoothly when highlighted.
         b->ease_in = &ease_in_out_sine;
         b->ease_in_time = 0.1;
+        // Where the pointer that keyboard and gamepad navigation move comes to rest on a board:
+        // off the middle of its hit area, as the title's art wants it.
+        b->offset = {-38.0, 30.0};
         if (play == nullptr) play = b;
     }
     if (auto* manager = panel->FindSceneComponent<ButtonManager>()) {
@@ -837,8 +840,13 @@ void SaveSelection::init() {
         }
         show_slot_texts(i);
     }
+    // Where the pointer that keyboard and gamepad navigation move comes to rest on a slot and on
+    // a delete button: off the middle of their hit areas, as the screen's art wants it.
     for (int32_t i = 0; i < 3; ++i)
-        if (Button* b = panel->register_button("bounds" + std::to_string(i), u"", {})) b->style = "GenericButton";
+        if (Button* b = panel->register_button("bounds" + std::to_string(i), u"", {})) {
+            b->style = "GenericButton";
+            b->offset = {0.0, 39.03903903903904};
+        }
     const PooledHandle<SaveSelection> self(this);
     for (int32_t i = 0; i < 3; ++i) {
         Button* b = panel->register_button("b" + std::to_string(i) + ".terminate", text_of_key("MAIN_MENU_DELETEFILE"),
@@ -847,6 +855,7 @@ void SaveSelection::init() {
                                            });
         if (b != nullptr) {
             b->style = "SaveFile_TerminateButton";
+            b->offset = {-110.0, -7.0};
             if (!erasable(i)) b->state = kButtonDisabled;
         }
     }

@@ -1498,6 +1498,38 @@ TEST(GameBase, ATimeTravelClipShowsTheFrameItsNameStores) {
     }
 }
 
+// The pointer that keyboard and gamepad navigation move rests on each board of the title and of
+// the slots' screen at a point off the middle of its hit area, measured in the board's own art
+// (the meow board is drawn smaller, and its point comes nearer to the middle with it).
+TEST(GameBase, NavigationRestsOnEachBoardOfTheTitleAndTheSlotsOffTheMiddleOfItsHitArea) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    struct Case {
+        const char* scene;
+        const char* button;
+        Vec2D offset;
+    };
+    const auto check = [&b](const Case& c) {
+        MenuPanel* panel = b.panel_of(c.scene);
+        Button* button = panel != nullptr ? panel->get_button(c.button, false) : nullptr;
+        ASSERT_NE(button, nullptr) << c.button;
+        Renderer* r = button->live_renderer();
+        ASSERT_NE(r, nullptr) << c.button;
+        const Vec2D rest = r->world_to_local(button->center_position(), button->live_clip());
+        const Vec2D kept = button->offset;
+        button->offset = {};
+        const Vec2D middle = r->world_to_local(button->center_position(), button->live_clip());
+        button->offset = kept;
+        EXPECT_NEAR(rest.x - middle.x, c.offset.x, 1e-3) << c.button;
+        EXPECT_NEAR(rest.y - middle.y, c.offset.y, 1e-3) << c.button;
+    };
+    for (const char* board : {"btn_play", "btn_settings", "btn_quit", "btn_feedback"}) check({"MainMenu", board, {-38.0, 30.0}});
+    ASSERT_NE(b.open_slots(), nullptr);
+    for (const char* slot : {"bounds0", "bounds1", "bounds2"}) check({"SaveSelectionScreen", slot, {0.0, 39.03903903903904}});
+    for (const char* erase : {"b0.terminate", "b1.terminate", "b2.terminate"})
+        check({"SaveSelectionScreen", erase, {-110.0, -7.0}});
+}
+
 // A clip painted in some languages (a sign with words on it) asks from its own frame script for
 // the frame of the language the game shows, and shows its "fallback" frame in any other.
 TEST(GameBase, AClipsScriptShowsTheFrameOfTheLanguageOrElseItsFallback) {

@@ -286,7 +286,12 @@ private:
             lines_.push_back("missing: " + what);
             return;
         }
+        // The middle of its hit area: the point where navigation leaves the pointer on a board
+        // may lie off the board.
+        const Vec2D rest_offset = b->offset;
+        b->offset = {};
         const Vec2D on_screen = b->center_position();
+        b->offset = rest_offset;
         const Vec2D at{on_screen.x * to_window_, on_screen.y * to_window_};
         devices.mouse_x = static_cast<float>(at.x);
         devices.mouse_y = static_cast<float>(at.y);
