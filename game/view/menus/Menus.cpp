@@ -814,13 +814,14 @@ void SaveSelection::init() {
         if (!summaries[i].has_data) cats::load_cat_head_placements(summaries[i].cat.visuals);
     }
     Renderer* r = panel->live_renderer();
-    swf::MovieClip* root = r != nullptr ? r->get_movieclip() : nullptr;
     for (int32_t i = 0; i < 3; ++i) {
         const std::string cat_name = "cat" + std::to_string(i);
         Animator* a = panel->entity != nullptr ? s->AddComponent<Animator>(panel->entity) : nullptr;
         slot_animators[i] = a;
         if (a != nullptr) {
-            auto* cat_clip = root != nullptr ? dynamic_cast<swf::MovieClip*>(root->getChildByName(cat_name)) : nullptr;
+            // Through the renderer, which lays the screen's first frame out before it looks: the
+            // screen is new, and its slots' cats are not there yet.
+            auto* cat_clip = r != nullptr ? dynamic_cast<swf::MovieClip*>(r->find_child(cat_name)) : nullptr;
             a->set_target(cat_clip != nullptr ? dynamic_cast<swf::MovieClip*>(cat_clip->getChildByName("catani")) : nullptr);
             if (!a->use_state_table(kSlotStateTable) && a->state_table) {
                 a->state_table->set_state_animation(kIdle, "idle");
@@ -828,7 +829,11 @@ void SaveSelection::init() {
                 a->state_table->set_state_animation(kEmpty, "empty");
                 a->state_table->set_state_animation(kChosen, "chosen");
             }
-            a->set_state(summaries[i].has_data ? kIdle : kEmpty);
+            a->set_state(kIdle);
+            // The three cats do not move in step.
+            if (swf::MovieClip* ani = a->get_ani_clip(); ani != nullptr && ani->playing())
+                ani->gotoAndPlay(random_index(ani->frameCount(), thread_visual_random));
+            if (!summaries[i].has_data) a->set_state(kEmpty);
         }
         if (panel->entity != nullptr) {
             auto* parts = s->AddComponent<CatParts>(panel->entity, &summaries[i].cat, cat_name, false);

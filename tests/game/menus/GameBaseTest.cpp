@@ -1205,6 +1205,37 @@ TEST(SaveSelection, AnEmptySlotsCatHasItsFacePlaced) {
     }
 }
 
+// The three cats of campaigns in the slots do not move in step: each slot's idle animation starts
+// at a frame of its own.
+TEST(SaveSelection, TheCatsOfUsedSlotsStartTheirIdleAtFramesOfTheirOwn) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    for (const char* slot : {"steamcampaign01.sav", "steamcampaign02.sav", "steamcampaign03.sav"}) {
+        saves::QuilSaveFile save;
+        save.set_user_folder(b.saves.folder());
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open(slot), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        save.database.BeginSave();
+        save.CacheIntProperty("game_began", 1);
+        ASSERT_TRUE(save.Commit());
+    }
+    random_seed(thread_visual_random, 7);
+    SaveSelection* slots = b.open_slots();
+    ASSERT_NE(slots, nullptr);
+    std::vector<int32_t> frames;
+    for (Animator* a : slots->slot_animators) {
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->current.state, SaveSelection::kIdle);
+        swf::MovieClip* ani = a->get_ani_clip();
+        ASSERT_NE(ani, nullptr);
+        ASSERT_GT(ani->frameCount(), 3);
+        EXPECT_TRUE(ani->playing());
+        frames.push_back(ani->current_frame);
+    }
+    EXPECT_FALSE(frames[0] == frames[1] && frames[1] == frames[2])
+        << "all three at frame " << frames[0];
+}
+
 // The way back is told where it reads as the screen's, not as a slot's: clear of every slot's
 // board, cat and delete button by a line's height, and on the screen.
 TEST(SaveSelection, TheHintStandsClearOfEverySlotAndOnTheScreen) {
