@@ -49,7 +49,6 @@
 #include "game/view/characters/CharacterPictures.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/music/GameAudio.h"
-#include "game/view/music/MusicVisualizer.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/ProgramServices.h"
@@ -396,18 +395,15 @@ void QuilApplication::OnStart() {
     };
     // The cats' face placements come from the loaded head art.
     install_cat_head_placements(director.context.shell);
-    // Radio mode: the music visualiser is the whole program, playing the house radio.
+    // Radio mode: the base scene sets the game up as at every start and opens the music
+    // visualiser, playing the house radio, in place of the intro; it needs no title art.
     const bool radio_mode = settings.get_bool("radiomode", false, false);
-    if (radio_mode) {
-        start_game_audio(director);
-        if (Scene* test = director.CreateScene("Test")) test->AddComponent<MusicVisualizer>(test->create_entity());
-    }
     const std::string test_scene = settings.get_string("testscene", "", false);
     // The title screen and everything behind it hang off the base scene; without the title's art
     // (a data folder of another shape) the loader stays on screen.
     // A developer battle whose level cannot be fought on leaves the title standing.
-    Scene* base = radio_mode || (!test_scene.empty() && test_scene != "battle") ? nullptr : director.CreateScene("Base");
-    if (base != nullptr && find_symbol("TitleScreen") == nullptr) {
+    Scene* base = !radio_mode && !test_scene.empty() && test_scene != "battle" ? nullptr : director.CreateScene("Base");
+    if (base != nullptr && !radio_mode && find_symbol("TitleScreen") == nullptr) {
         Entity* view = base->create_entity();
         if (auto* core = base->AddComponent<RenderCore>(view, 48)) {
             core->pixels_per_unit = 1.0;
@@ -441,7 +437,7 @@ void QuilApplication::OnStart() {
                           director, settings.get_string("testlevel", battlescene::kDefaultTestLevel, false),
                           seed_text.empty() ? nullptr : &seed) != nullptr;
     }
-    if (test_opened && base != nullptr) {
+    if (test_opened && base != nullptr && !radio_mode) {
         base->destroy_requested = true;
         base = nullptr;
     }
@@ -458,14 +454,9 @@ void QuilApplication::OnStart() {
     // read (and every group's keys written) on the first run, before any screen asks for them.
     if (shared_scene && !shared_scene->first_of_type(QuilControls::kTypeId))
         shared_scene->AddComponent<QuilControls>(shared_scene->create_entity());
-    // The sets and the music that the intro and the main menu would start.
-    if (QuilsicController* music = radio_mode ? nullptr : start_game_audio(director)) {
-        music->PlayMusic("main_menu", 0.5, true);
-        // A missing ambience file would stop the program in its stream: data folders of other
-        // games' shape need not have the demo's.
-        if (resource_file_exists("audio/ambience/house_evening.ogg"))
-            music->SetAmbience("house_evening.ogg", 0.5);
-    }
+    // The sound sets and the music director, silent: the intro is heard in silence, and each
+    // screen after it (the title, a campaign) starts its own music and ambience.
+    start_game_audio(director);
     // The layer of transitions carries the game's own mouse cursor.
     if (TransitionScene* transitions = TransitionScene::create_layer(director))
         transitions->CreateSceneComponent<Cursor>();

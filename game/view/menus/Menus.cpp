@@ -29,6 +29,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/DebugTools/DebugConsole.h"
+#include "engine/Startup/SettingsFile.h"
 #include "engine/UtilComponents/Particles/ParticleActionscriptHooks.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Widgets/Button.h"
@@ -59,6 +60,7 @@
 #include "game/view/house/HouseScene.h"
 #include "game/view/map/MapTest.h"
 #include "game/view/music/MusicCues.h"
+#include "game/view/music/MusicVisualizer.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/view/shops/Shop.h"
@@ -587,12 +589,23 @@ void bind_time_travel_frames(Director& d) {
         clip->gotoAndStop(int32_t(std::clamp<int64_t>(frame, 0, INT32_MAX)));
     });
 }
+
+// A clip with a frame of its own for some languages (a sign with words painted on) shows the
+// frame labelled with the language's code, and its "fallback" frame in every other language.
+void bind_localized_frames() {
+    swf::ScriptBindings::global().bind_function("SetLocalizedAltFrame", [](swf::MovieClip* clip) {
+        if (clip == nullptr) return;
+        const std::string& language = strings_database().language();
+        clip->gotoAndStopLabel(clip->hasLabel(language) ? language : std::string("fallback"));
+    });
+}
 }  // namespace
 
 void GameBase::init() {
     Director* d = director;
     if (d == nullptr) return;
     bind_time_travel_frames(*d);
+    bind_localized_frames();
     view.engine = d;
     set_director_view(d->context, &view);
     // The pause menu and the quit flow read the campaign and ask their questions through the
@@ -612,11 +625,20 @@ void GameBase::init() {
     if (d->shared_scene && !d->shared_scene->first_of_type(QuilControls::kTypeId))
         d->shared_scene->AddComponent<QuilControls>(d->shared_scene->create_entity());
     if (d->shared_scene) d->shared_scene->AddComponent<QuilDirector>(d->shared_scene->create_entity(), std::string(QuilDirector::kPlaceholderSave));
-    // The developer's start opens the launcher instead of the title, unless the launcher itself
-    // restarted into the normal game.
     QuilDirector* campaign = QuilDirector::live(*d);
-    if (campaign != nullptr && d->context.settings != nullptr && d->context.settings->get_bool("dev_mode", false, false) &&
-        !pause::skip_dev_launcher)
+    Settings* settings = d->context.settings;
+    if (settings != nullptr && settings->get_bool("radiomode", false, false)) {
+        random_reseed(thread_random);
+        // The pause menu then offers the way back to the title, where the game goes on as usual.
+        if (campaign != nullptr) campaign->dev_launcher_home = true;
+        if (Scene* test = d->CreateScene("Test")) test->AddComponent<music::MusicVisualizer>(test->create_entity());
+        // For this run only: a restart (the pause menu's return to the title, "soft_reset")
+        // comes back to the intro, and the settings file keeps what it holds.
+        if (auto* file = dynamic_cast<SettingsFile*>(settings)) file->overrides["radiomode"] = "false";
+    } else if (campaign != nullptr && settings != nullptr && settings->get_bool("dev_mode", false, false) &&
+               !pause::skip_dev_launcher)
+        // The developer's start opens the launcher instead of the title, unless the launcher
+        // itself restarted into the normal game.
         campaign->OpenDeveloperLauncher();
     else {
         random_reseed(thread_random);
@@ -705,6 +727,9 @@ void MainMenu::init() {
         // The title's boards rise quickly and smoothly when highlighted.
         b->ease_in = &ease_in_out_sine;
         b->ease_in_time = 0.1;
+        // Where the pointer that keyboard and gamepad navigation move comes to rest on a board:
+        // off the middle of its hit area, as the title's art wants it.
+        b->offset = {-38.0, 30.0};
         if (play == nullptr) play = b;
     }
     if (auto* manager = panel->FindSceneComponent<ButtonManager>()) {
@@ -789,13 +814,14 @@ void SaveSelection::init() {
         if (!summaries[i].has_data) cats::load_cat_head_placements(summaries[i].cat.visuals);
     }
     Renderer* r = panel->live_renderer();
-    swf::MovieClip* root = r != nullptr ? r->get_movieclip() : nullptr;
     for (int32_t i = 0; i < 3; ++i) {
         const std::string cat_name = "cat" + std::to_string(i);
         Animator* a = panel->entity != nullptr ? s->AddComponent<Animator>(panel->entity) : nullptr;
         slot_animators[i] = a;
         if (a != nullptr) {
-            auto* cat_clip = root != nullptr ? dynamic_cast<swf::MovieClip*>(root->getChildByName(cat_name)) : nullptr;
+            // Through the renderer, which lays the screen's first frame out before it looks: the
+            // screen is new, and its slots' cats are not there yet.
+            auto* cat_clip = r != nullptr ? dynamic_cast<swf::MovieClip*>(r->find_child(cat_name)) : nullptr;
             a->set_target(cat_clip != nullptr ? dynamic_cast<swf::MovieClip*>(cat_clip->getChildByName("catani")) : nullptr);
             if (!a->use_state_table(kSlotStateTable) && a->state_table) {
                 a->state_table->set_state_animation(kIdle, "idle");
@@ -803,7 +829,11 @@ void SaveSelection::init() {
                 a->state_table->set_state_animation(kEmpty, "empty");
                 a->state_table->set_state_animation(kChosen, "chosen");
             }
-            a->set_state(summaries[i].has_data ? kIdle : kEmpty);
+            a->set_state(kIdle);
+            // The three cats do not move in step.
+            if (swf::MovieClip* ani = a->get_ani_clip(); ani != nullptr && ani->playing())
+                ani->gotoAndPlay(random_index(ani->frameCount(), thread_visual_random));
+            if (!summaries[i].has_data) a->set_state(kEmpty);
         }
         if (panel->entity != nullptr) {
             auto* parts = s->AddComponent<CatParts>(panel->entity, &summaries[i].cat, cat_name, false);
@@ -815,8 +845,13 @@ void SaveSelection::init() {
         }
         show_slot_texts(i);
     }
+    // Where the pointer that keyboard and gamepad navigation move comes to rest on a slot and on
+    // a delete button: off the middle of their hit areas, as the screen's art wants it.
     for (int32_t i = 0; i < 3; ++i)
-        if (Button* b = panel->register_button("bounds" + std::to_string(i), u"", {})) b->style = "GenericButton";
+        if (Button* b = panel->register_button("bounds" + std::to_string(i), u"", {})) {
+            b->style = "GenericButton";
+            b->offset = {0.0, 39.03903903903904};
+        }
     const PooledHandle<SaveSelection> self(this);
     for (int32_t i = 0; i < 3; ++i) {
         Button* b = panel->register_button("b" + std::to_string(i) + ".terminate", text_of_key("MAIN_MENU_DELETEFILE"),
@@ -825,6 +860,7 @@ void SaveSelection::init() {
                                            });
         if (b != nullptr) {
             b->style = "SaveFile_TerminateButton";
+            b->offset = {-110.0, -7.0};
             if (!erasable(i)) b->state = kButtonDisabled;
         }
     }

@@ -137,8 +137,8 @@ public:
 
 // Set up once per start on the scene "Base": the loader's fade to black (first start only), the
 // transition layer and its cursor, the game's controls, the placeholder campaign director, the
-// first screen (the developer launcher, else the intro, whose end opens the title) and the
-// program's developer commands.
+// first screen (the radio visualiser in radio mode, else the developer launcher, else the intro,
+// whose end opens the title) and the program's developer commands.
 class GameBase : public DeriveComponentWithBoilerplate<GameBase, Component, 84> {
 public:
     void init();

@@ -1,5 +1,5 @@
 // Loads the game's sound-effect sets: combat, interface and house, then the cats' voice sets
-// the content's cat generation data names, then every set under "audio/npcvoices"; then the shared listener.
+// the content's cat generation data names, then every set in "audio/npcvoices"; then the shared listener.
 #include "game/view/music/GameAudio.h"
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -35,7 +35,8 @@ QuilsicController* start_game_audio(Director& director) {
         for (const char* key : {"voice_sets", "special_voice_sets"})
             for (const RukObject& voice : catgen.child(key))
                 if (!voice.name.empty()) core->LoadSoundEffectSet("voices/" + voice.name + ".ruk");
-        for (const std::string& path : list_resource_files("audio/npcvoices", ".ruk", true))
+        // The sets lie in the folder itself; its subfolders hold their sounds, not more sets.
+        for (const std::string& path : list_resource_files("audio/npcvoices", ".ruk", false))
             core->LoadSoundEffectSet(path.substr(6));
     }
     // A source needs a listener to sound at all. The shared one hears every scene that has none

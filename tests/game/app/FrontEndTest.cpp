@@ -43,6 +43,8 @@
 #include "game/view/menus/IntroSequence.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/SwfCutscene.h"
+#include "game/view/music/QuilsicController.h"
+#include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "game/view/pause/PauseMenu.h"
 #include "game/view/pause/PauseMenuScene.h"
@@ -296,16 +298,35 @@ protected:
 // with the left button held from its start (the skip control) it is cut short. The intro's art
 // tests neither depth nor stencil: played out, it leaves the window without a depth-stencil
 // buffer; the skip banner, shown while the button is held, is drawn as a layer and makes one.
+// Nothing plays under an intro without a soundtrack of its own; the title starts its music
+// without the entry's intro, and no ambience.
 template <bool kHoldSkip> class IntroProbe : public SyntheticHand {
 public:
     using SyntheticHand::SyntheticHand;
 
-    static constexpr const char* kChecks[] = {"intro first", "scenes below wait", "title after the intro", "scenes woken"};
+    static constexpr const char* kChecks[] = {"intro first", "scenes below wait", "title after the intro", "scenes woken",
+                                              "silence under the intro", "the title's music alone"};
 
 private:
+    // The music director's music entry and ambience loop, "none" for either when nothing plays.
+    static std::string playing(Director& d) {
+        auto* music = d.shared_scene != nullptr ? static_cast<music::QuilsicController*>(
+                                                      d.shared_scene->first_of_type(music::QuilsicController::kTypeId))
+                                                : nullptr;
+        if (music == nullptr) return "no music director";
+        const std::string loop = music->ambience_player != nullptr ? music->ambience_player->slot_a.loop : "";
+        return "music " + (music->current_music.empty() ? std::string("none") : music->current_music) + ", ambience " +
+               (loop.empty() ? std::string("none") : loop);
+    }
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        // The first sound heard under the intro is the one reported.
+        if (std::string& heard = results_["silence under the intro"]; live("Cutscene") && !live("MainMenu") &&
+                                                                       (heard.empty() || heard == "ok")) {
+            const std::string now = playing(d);
+            heard = now == "music none, ambience none" ? "ok" : now;
+        }
         if (Scene* cs = d.GetLiveScene("Cutscene"))
             if (auto* intro = static_cast<menus::SwfCutscene*>(cs->first_of_type(menus::SwfCutscene::kTypeId))) {
                 if (swf::MovieClip* movie = intro->movie()) last_movie_frame_ = std::max(last_movie_frame_, movie->current_frame);
@@ -340,6 +361,8 @@ private:
                     results_["depth-stencil in the intro"] = depth_stencil_in_intro_ ? "yes" : "no";
                     Scene* base = d.GetScene("Base");
                     results_["scenes woken"] = base != nullptr && !base->inactive ? "ok" : "the base scene still waits";
+                    const std::string now = playing(d);
+                    results_["the title's music alone"] = now == "music main_menu, ambience none" ? "ok" : now;
                     write();
                     close_window();
                 }

@@ -73,6 +73,7 @@
 #include "resource_manager/ResourceManager.h"
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
+#include "tests/brennicswf/renderer/ScriptSupport.h"
 
 namespace brennic::menus {
 namespace {
@@ -1204,6 +1205,37 @@ TEST(SaveSelection, AnEmptySlotsCatHasItsFacePlaced) {
     }
 }
 
+// The three cats of campaigns in the slots do not move in step: each slot's idle animation starts
+// at a frame of its own.
+TEST(SaveSelection, TheCatsOfUsedSlotsStartTheirIdleAtFramesOfTheirOwn) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    for (const char* slot : {"steamcampaign01.sav", "steamcampaign02.sav", "steamcampaign03.sav"}) {
+        saves::QuilSaveFile save;
+        save.set_user_folder(b.saves.folder());
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open(slot), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        save.database.BeginSave();
+        save.CacheIntProperty("game_began", 1);
+        ASSERT_TRUE(save.Commit());
+    }
+    random_seed(thread_visual_random, 7);
+    SaveSelection* slots = b.open_slots();
+    ASSERT_NE(slots, nullptr);
+    std::vector<int32_t> frames;
+    for (Animator* a : slots->slot_animators) {
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->current.state, SaveSelection::kIdle);
+        swf::MovieClip* ani = a->get_ani_clip();
+        ASSERT_NE(ani, nullptr);
+        ASSERT_GT(ani->frameCount(), 3);
+        EXPECT_TRUE(ani->playing());
+        frames.push_back(ani->current_frame);
+    }
+    EXPECT_FALSE(frames[0] == frames[1] && frames[1] == frames[2])
+        << "all three at frame " << frames[0];
+}
+
 // The way back is told where it reads as the screen's, not as a slot's: clear of every slot's
 // board, cat and delete button by a line's height, and on the screen.
 TEST(SaveSelection, TheHintStandsClearOfEverySlotAndOnTheScreen) {
@@ -1495,6 +1527,72 @@ TEST(GameBase, ATimeTravelClipShowsTheFrameItsNameStores) {
         EXPECT_EQ(clip->current_frame, frame) << name;
         EXPECT_FALSE(clip->playing());
     }
+}
+
+// The pointer that keyboard and gamepad navigation move rests on each board of the title and of
+// the slots' screen at a point off the middle of its hit area, measured in the board's own art
+// (the meow board is drawn smaller, and its point comes nearer to the middle with it).
+TEST(GameBase, NavigationRestsOnEachBoardOfTheTitleAndTheSlotsOffTheMiddleOfItsHitArea) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    struct Case {
+        const char* scene;
+        const char* button;
+        Vec2D offset;
+    };
+    const auto check = [&b](const Case& c) {
+        MenuPanel* panel = b.panel_of(c.scene);
+        Button* button = panel != nullptr ? panel->get_button(c.button, false) : nullptr;
+        ASSERT_NE(button, nullptr) << c.button;
+        Renderer* r = button->live_renderer();
+        ASSERT_NE(r, nullptr) << c.button;
+        const Vec2D rest = r->world_to_local(button->center_position(), button->live_clip());
+        const Vec2D kept = button->offset;
+        button->offset = {};
+        const Vec2D middle = r->world_to_local(button->center_position(), button->live_clip());
+        button->offset = kept;
+        EXPECT_NEAR(rest.x - middle.x, c.offset.x, 1e-3) << c.button;
+        EXPECT_NEAR(rest.y - middle.y, c.offset.y, 1e-3) << c.button;
+    };
+    for (const char* board : {"btn_play", "btn_settings", "btn_quit", "btn_feedback"}) check({"MainMenu", board, {-38.0, 30.0}});
+    ASSERT_NE(b.open_slots(), nullptr);
+    for (const char* slot : {"bounds0", "bounds1", "bounds2"}) check({"SaveSelectionScreen", slot, {0.0, 39.03903903903904}});
+    for (const char* erase : {"b0.terminate", "b1.terminate", "b2.terminate"})
+        check({"SaveSelectionScreen", erase, {-110.0, -7.0}});
+}
+
+// A clip painted in some languages (a sign with words on it) asks from its own frame script for
+// the frame of the language the game shows, and shows its "fallback" frame in any other.
+TEST(GameBase, AClipsScriptShowsTheFrameOfTheLanguageOrElseItsFallback) {
+    Base b(true);
+    strings_database().clear();
+    CsvTable table;
+    parse_csv(table, ",en,de,sp\nA,a,b,c\n");
+    strings_database().load_table(table);
+    struct Case {
+        const char* language;
+        int32_t frame;
+    };
+    for (const Case& c : {Case{"sp", 3}, Case{"mmm", 3}, Case{"de", 2}, Case{"en", 1}}) {
+        strings_database().set_language(c.language);
+        abcasm::Abc abc;
+        abcasm::Code ask = abcasm::script();
+        abcasm::call_void(ask, abc, "SetLocalizedAltFrame", 1, [](abcasm::Code& k) { k.op(abcasm::getlocal_0); })
+            .op(abcasm::returnvoid);
+        scripttest::ClipClass sign;
+        sign.class_name = "Sign";
+        sign.frames = scripttest::frames(4, {{1, "en"}, {2, "de"}, {3, "fallback"}});
+        sign.scripts = {{0, ask}};
+        std::unique_ptr<swf::SWF> file = scripttest::build(abc, {sign});
+        ASSERT_TRUE(file->ok()) << file->error;
+        auto* clip = static_cast<swf::MovieClip*>(file->dictionary.get_character(2)->instantiate());
+        clip->setPlaying(true);
+        clip->onParentFrame();
+        EXPECT_EQ(clip->current_frame, c.frame) << c.language;
+        EXPECT_FALSE(clip->playing()) << c.language;
+        swf::DisplayObject::release(clip);
+    }
+    strings_database().clear();
 }
 
 TEST(GameBase, WordsAreTheRunsOfCharactersThatAreNotWhiteSpace) {

@@ -10,9 +10,11 @@
 #include "engine/audio/AudioSceneSupport.h"
 #include "game/view/music/GameAudio.h"
 #include "game/view/music/QuilsicController.h"
+#include "common/TempFolder.h"
 #include "tests/game/support/DemoDataNames.h"
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 using namespace brennic::music;
@@ -95,6 +97,27 @@ TEST_F(DemoAudio, EveryEventAndSongDecodes) {
     for (int i = 0; i < 12; ++i) music->NextRadioSong(999999.0);
     EXPECT_TRUE(music->radio_on);
     EXPECT_TRUE(warnings.taken().empty()) << warnings.taken().front();
+}
+
+// The people's voices are the sets lying in "audio/npcvoices" itself, in every data folder; a
+// set kept in a folder under it (a voice put aside, or a voice's own sounds) is none of them.
+TEST_F(DemoAudio, ThePeoplesVoicesAreTheSetsOfTheirFolderAndNotOfTheFoldersUnderIt) {
+    TempFolder mod("quill_npcvoices");
+    ASSERT_FALSE(mod.path.empty());
+    const std::string voices = mod.path + "/audio/npcvoices/";
+    std::filesystem::create_directories(voices + "retired");
+    auto write_set = [](const std::string& file, const std::string& name) {
+        std::ofstream(file) << "SetName: " << name << "\nChannels: {\n  main: { volume: 1, max_sounds: 1 }\n}\n"
+                            << "SoundEffectGroups: {\n  voice_a: { files: [] }\n}\n";
+    };
+    write_set(voices + "NPC_Extra.ruk", "NPC_Extra");
+    write_set(voices + "retired/NPC_Retired.ruk", "NPC_Retired");
+    const char* src = std::getenv("QUILL_SOURCE_DIR");
+    resource_layers().set_folders({mod.path + "/", std::string(src ? src : QUILL_SOURCE_DIR) + "/demo/"});
+    ASSERT_TRUE(start_game_audio(*director));
+    EXPECT_TRUE(core->sets.contains("NPC_Extra"));
+    EXPECT_TRUE(core->sets.contains("NPC_Tracy")) << "the demo's own, from the folder below";
+    EXPECT_FALSE(core->sets.contains("NPC_Retired"));
 }
 
 }  // namespace

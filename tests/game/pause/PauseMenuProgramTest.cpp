@@ -22,6 +22,7 @@
 #include "audio/backend/NullAudioBackend.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/DebugTools/DebugConsole.h"
 #include "engine/Startup/CursorState.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -43,6 +44,9 @@
 #include "game/view/battleui/AbilityTooltip.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/menus/DevLauncher.h"
+#include "game/view/menus/Menus.h"
+#include "game/view/menus/SwfCutscene.h"
+#include "game/view/music/MusicVisualizer.h"
 #include "game/view/pause/ControlRebinding.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/view/pause/PauseMenu.h"
@@ -282,7 +286,12 @@ private:
             lines_.push_back("missing: " + what);
             return;
         }
+        // The middle of its hit area: the point where navigation leaves the pointer on a board
+        // may lie off the board.
+        const Vec2D rest_offset = b->offset;
+        b->offset = {};
         const Vec2D on_screen = b->center_position();
+        b->offset = rest_offset;
         const Vec2D at{on_screen.x * to_window_, on_screen.y * to_window_};
         devices.mouse_x = static_cast<float>(at.x);
         devices.mouse_y = static_cast<float>(at.y);
@@ -1065,6 +1074,59 @@ TEST_F(PauseMenuProgram, TheDevelopersStartOpensTheLauncherAndTheReturnToTheTitl
     EXPECT_EQ(found["after the restart skip flag"], "clear");
     EXPECT_EQ(found["after the restart launcher"], "open");
     EXPECT_NE(found["after the restart launcher scene"], found["first launcher scene"]) << "the game was not set up again";
+}
+
+// Radio mode is a start of the whole game with the music visualiser in place of the intro: the
+// base scene, the campaign director and the base's console commands are there, and the pause
+// menu's return to the title restarts into the intro, as the mode holds for one run only.
+TEST_F(PauseMenuProgram, RadioModeSetsTheGameUpAroundTheVisualiserAndTheReturnToTheTitleLeavesIt) {
+    const std::string report = root + "/radio_report.txt";
+    std::vector<std::string> args = kSmallWindowArgs;
+    args.insert(args.end(), {"-radiomode", "true"});
+    auto note_start = [](const char* when) {
+        return [when](QuilApplication& app, PauseScript& sc) {
+            const std::string w(when);
+            Scene* test = app.director.GetLiveScene("Test");
+            sc.note(w + " visualiser", test != nullptr && test->first_of_type(music::MusicVisualizer::kTypeId) != nullptr
+                                           ? "open"
+                                           : "closed");
+            Scene* base = app.director.GetLiveScene("Base");
+            sc.note(w + " base", base != nullptr && base->first_of_type(menus::GameBase::kTypeId) != nullptr ? "set up"
+                                                                                                         : "missing");
+            director::QuilDirector* d = director::QuilDirector::live(app.director);
+            sc.note(w + " director", d == nullptr ? "none" : d->dev_launcher_home ? "launcher home" : "no launcher home");
+            DebugConsole* console = program_test::live_console(app.director);
+            bool reset = false;
+            if (console != nullptr)
+                for (const ConsoleCommand& c : console->commands) reset = reset || (c.name == "soft_reset" && c.live());
+            sc.note(w + " soft_reset", reset ? "registered" : "missing");
+            sc.note(w + " radio setting", app.settings.get_bool("radiomode", false, false) ? "on" : "off");
+            Scene* cutscene = app.director.GetLiveScene("Cutscene");
+            auto* intro = cutscene != nullptr ? static_cast<menus::SwfCutscene*>(cutscene->first_of_type(menus::SwfCutscene::kTypeId))
+                                              : nullptr;
+            sc.note(w + " intro", intro != nullptr && intro->name == "game_intro" ? "playing" : "none");
+        };
+    };
+    EXPECT_EXIT(run_script(demo_folder(), xdg, args, [&](PauseScript& s) {
+        s.look(note_start("first"));
+        s.key(41);
+        s.click("pb_menu");
+        for (int i = 0; i < 12; ++i) s.look([](QuilApplication&, PauseScript&) {});
+        s.look(note_start("after the restart"));
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["first visualiser"], "open");
+    EXPECT_EQ(found["first base"], "set up");
+    EXPECT_EQ(found["first director"], "launcher home");
+    EXPECT_EQ(found["first soft_reset"], "registered");
+    EXPECT_EQ(found["first radio setting"], "off") << "the next start is an ordinary one";
+    EXPECT_EQ(found["first intro"], "none");
+    EXPECT_EQ(found["after the restart visualiser"], "closed");
+    EXPECT_EQ(found["after the restart base"], "set up");
+    EXPECT_EQ(found["after the restart intro"], "playing");
+    EXPECT_EQ(found["after the restart director"], "no launcher home");
+    EXPECT_EQ(found.count("missing"), 0u) << found["missing"];
 }
 
 // What the completion hints show of a clip of the panel: its frame, or its label when it has one.
