@@ -353,6 +353,8 @@ void Character::init_stat_block(bool level_spawn) {
     is_player_cat = flag("is_player_cat", false);
     force_not_familiar = flag("force_not_familiar", false);
     base_contact_damage = DamageInstance{};
+    // Thorns strike back only once a passive arms them.
+    base_contact_damage.from_data = false;
     base_contact_damage.type = damage_type::from_passive;
     base_contact_damage.amount = 0;
     base_contact_damage.source = grid_object;

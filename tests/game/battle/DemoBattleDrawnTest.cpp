@@ -340,29 +340,29 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     ASSERT_TRUE(drawn.ended) << "the drawn battle never ended";
     EXPECT_EQ(drawn.trace, headless.trace);
     EXPECT_EQ(drawn.hash, headless.hash);
-    // The view was really there: every character left on the field at the end (the four cats, three
-    // of the four enemies of the first wave, which all fell, and the coin the crow's body dropped
-    // when a fireball burst it, the cur at the second wave's heels, which never runs, and the yard
-    // dog's head and four paws of the last wave; the rest of the second wave ran away) had an
-    // animator and a shadow, every enemy and the coin was shown by the clip of its name, and every
-    // cat by its own looks.
+    // The view was really there: every character left on the field at the end (the four cats, the
+    // pigeon of (6,3) and the raccoon of the first wave, which fell, and the coin the crow's body
+    // dropped when a fireball burst it, the cur at the second wave's heels, which fell before it
+    // had a turn, and the yard dog's head and four paws of the last wave; the other pigeon of the
+    // first wave and the rest of the second ran away) had an animator and a shadow, every enemy and
+    // the coin was shown by the clip of its name, and every cat by its own looks.
     EXPECT_EQ(headless.animators, 0u);
-    EXPECT_EQ(drawn.animators, 14u);
+    EXPECT_EQ(drawn.animators, 13u);
     EXPECT_EQ(headless.fighters_shown, 0u);
-    EXPECT_EQ(drawn.fighters_shown, 10u);
-    // The two pigeons.
-    EXPECT_EQ(drawn.alley_pigeons, 2u);
+    EXPECT_EQ(drawn.fighters_shown, 9u);
+    // The pigeon that fell.
+    EXPECT_EQ(drawn.alley_pigeons, 1u);
     // Every creature has a portrait; the cats have none of their own (their portrait is their cat
     // art), nor has the coin. No champion is left on the field to show its champion's.
     EXPECT_EQ(headless.portraits, 0u);
-    EXPECT_EQ(drawn.portraits, 9u);
+    EXPECT_EQ(drawn.portraits, 8u);
     EXPECT_EQ(drawn.champion_portraits, 0u);
     EXPECT_EQ(headless.cats_drawn, 0u);
     EXPECT_EQ(drawn.cats_drawn, 4u);
     EXPECT_EQ(drawn.cats_with_looks, 4u);
-    EXPECT_EQ(drawn.shadows, 14u);
+    EXPECT_EQ(drawn.shadows, 13u);
     EXPECT_EQ(headless.masked, 0u);
-    EXPECT_EQ(drawn.masked, 14u);
+    EXPECT_EQ(drawn.masked, 13u);
     // The battle scene drew it: every ground tile with art (cobbles, weeds, the puddle, and the
     // tiles the battle laid since, a fire by the clip of its level) is drawn by its clip.
     EXPECT_FALSE(headless.battle_view);

@@ -407,10 +407,11 @@ TEST(ShownAndHeardArt, TheRooftopsHedgehogStandsAndFlinchesAsABallWhileRolledUp)
 
 // On the drawn meadow, played by every side's own brain, the old mole's heaps pass what they hold
 // along, take it in, toss it to her and she gulps it: each step plays its clip in the facing the
-// heap or the mole stands in.
+// heap or the mole stands in. Most of the meadow's battles end, the cats beaten, before a heap has
+// passed a cat along; in this seed's one a cat is gulped, and later one is passed from heap to heap.
 TEST(ShownAndHeardArt, TheMeadowsMoleAndHerHeapsPlayEveryStepOfTheirHunt) {
     PassivesByName installed;
-    ShownAlley meadow("meadow", {}, 1);
+    ShownAlley meadow("meadow", {}, 27);
     DemoBattle& b = *meadow.battle;
     b.services.thinks = [](const Character&) { return true; };
     std::set<std::string> played;

@@ -168,6 +168,11 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
         for (const std::string& line : broken_invariants(b)) broken.push_back("turn " + std::to_string(turns) + ": " + line);
         if (wave_seen_at_turn < 0 && b.level->current_wave >= 1) wave_seen_at_turn = turns;
     };
+    // Who runs away, in the order they go.
+    std::vector<std::string> ran_away;
+    b.services.before_action = [&](Character& c, const TurnAction& a) {
+        if (a.kind() == TurnActionKind::RunAway) ran_away.push_back(b.label(c));
+    };
 
     ASSERT_TRUE(b.run_until([&] { return b.control->round >= 3; }, kAlleyStepLimit));
     const std::vector<std::string>& trace = b.services.trace;
@@ -180,36 +185,49 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     EXPECT_FALSE(b.level->defeat);
     EXPECT_TRUE(broken.empty()) << broken.front();
     // The first wave ended, and then the second came: a pigeon elite and a raccoon champion, each
-    // with twice its kind's health; the raccoon is first noted at its full 40, at the end of the
-    // turn it came in (no one had struck it yet).
+    // with twice its kind's health. The raccoon is first noted at 37 of its 40, at the end of the
+    // turn it came in: Soot's pinning shot struck it at once.
     ASSERT_GT(wave_seen_at_turn, 0);
     EXPECT_EQ(b.level->current_wave, 3) << "past the last wave";
     const auto arrives = [&](const std::string& line) { return std::count(trace.begin(), trace.end(), line); };
     EXPECT_EQ(arrives("arrives Pigeon(11,2) at (11,2) health 22"), 1);
-    EXPECT_EQ(arrives("arrives Raccoon(11,5) at (11,5) health 40"), 1);
+    EXPECT_EQ(arrives("arrives Raccoon(11,5) at (11,5) health 37"), 1);
     for (Character* c : b.characters())
         if (b.label(*c) == "Raccoon(11,5)") { EXPECT_EQ(c->max_health, 40); }
-    // The whole first wave falls before the second comes. In the fourth round Marigold's fireball
-    // finishes the raccoon, catching Pickle at its edge, and bursts the crow's corpse, which
-    // takes no more than that one blow: the coin it carried drops where it lay. Last the pigeon of
-    // (8,6) falls to Soot, at the end of whose turn the second wave comes in.
-    const std::vector<std::string> fireball = {"turn Marigold", "dies Raccoon(7,4) by Marigold", "Pickle health 19->17",
+    // The whole first wave is gone before the second comes. In the fourth round the pigeon of
+    // (8,6) dives at Bramble, hurt by every blow of the first wave, and leaves it 1; Bramble dies
+    // at its own turn from its burn, at no one's hand. Marigold's fireball then finishes the
+    // raccoon, catching Pickle at its edge, and bursts the crow's corpse (Soot's kill), which takes
+    // no more than that one blow: the coin it carried drops where it lay. Last the pigeon of (8,6),
+    // hurt, held by Soot's pinning shot and alone against the three cats, runs away at its turn,
+    // and the second wave comes in in the turn after it, Soot's.
+    const std::vector<std::string> last_dive = {"turn Pigeon(8,6)", "Bramble health 8->1"};
+    const std::vector<std::string> burnt = {"turn Bramble", "dies Bramble", "Bramble health 1->0"};
+    const std::vector<std::string> fireball = {"turn Marigold", "dies Raccoon(7,4) by Marigold", "Pickle health 15->13",
                                                "Raccoon(7,4) health 3->0", "arrives Coin(4,2) at (4,2) health 1"};
+    const std::vector<std::string> flight = {"turn Pigeon(8,6)", "turn Soot", "arrives Pigeon(11,2) at (11,2) health 22"};
+    const auto dive = std::search(trace.begin(), trace.end(), last_dive.begin(), last_dive.end());
+    const auto bramble_death = std::search(trace.begin(), trace.end(), burnt.begin(), burnt.end());
     const auto raccoon_death = std::search(trace.begin(), trace.end(), fireball.begin(), fireball.end());
-    const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Pigeon(8,6) by Soot");
-    const auto second_wave = std::find(trace.begin(), trace.end(), "arrives Pigeon(11,2) at (11,2) health 22");
+    const auto second_wave = std::search(trace.begin(), trace.end(), flight.begin(), flight.end());
+    ASSERT_NE(dive, trace.end());
+    ASSERT_NE(bramble_death, trace.end());
     ASSERT_NE(raccoon_death, trace.end());
-    ASSERT_NE(last_first_wave_death, trace.end());
+    ASSERT_NE(second_wave, trace.end()) << "the second wave did not come in at Soot's turn, the one after the pigeon's";
+    EXPECT_LT(dive, bramble_death);
     EXPECT_LT(std::find(trace.begin(), trace.end(), "dies Crow(7,2) by Soot"), raccoon_death);
-    EXPECT_LT(raccoon_death, last_first_wave_death);
-    EXPECT_LT(last_first_wave_death, second_wave) << "the second wave came before the first was beaten";
-    EXPECT_EQ(std::next(last_first_wave_death, 2), second_wave) << "the second wave comes in at the end of Soot's turn";
-    // Bramble, hurt by every blow of the first wave, falls in the fourth round to the pigeon of
-    // (8,6); the party's four cats (the fallen one counted) outnumber the enemies of the second
-    // wave, which run away. The cur at the wave's heels is the nearest of it and falls first, to
-    // Pickle. Then the yard dog comes, its head and four paws standing on the board in this battle
-    // of no passives; a paw falls to Pickle, another to Soot, the head to Marigold, and the battle
-    // is won. The crow's body is gone from the field; its coin lies there still, never picked up.
+    EXPECT_LT(bramble_death, raccoon_death);
+    EXPECT_LT(raccoon_death, second_wave) << "the second wave came before the first was gone";
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies Pigeon(8,6)"); }), 0);
+    // The party's four cats (the fallen Bramble counted) outnumber the enemies: the last of the
+    // first wave and three of the second run away at turns of their own. The cur, the nearest of
+    // the second wave, falls before it takes a turn: Marigold's fireball catches it with the
+    // raccoon, Soot's shot follows, and Marigold's next fireball finishes it.
+    // Then the yard dog comes, its head and four paws standing on the board in this battle of no
+    // passives; a paw falls to Pickle, another to Soot, a third to Marigold, the last to Pickle,
+    // the head to Marigold, and the battle is won. The crow's body is gone from the field, and so
+    // is every enemy that ran; the crow's coin lies there still, never picked up.
+    EXPECT_EQ(ran_away, (std::vector<std::string>{"Pigeon(8,6)", "Pigeon(11,2)", "BinSpider(10,4)", "Raccoon(11,5)"}));
     std::set<std::string> dead, fighting;
     for (Character* c : b.characters()) {
         if (c->name == "Coin") {
@@ -219,13 +237,13 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
         }
         (c->dead ? dead : fighting).insert(b.label(*c));
     }
-    EXPECT_EQ(dead, (std::set<std::string>{"Bramble", "Pigeon(6,3)", "Pigeon(8,6)", "Raccoon(7,4)", "AlleyCur(10,6)",
-                                           "YardDog(10,3)", "YardDogPaw(9,5)", "YardDogPaw(11,1)"}));
-    EXPECT_EQ(fighting, (std::set<std::string>{"Marigold", "Pickle", "Soot", "YardDogPaw(9,1)", "YardDogPaw(11,5)"}));
-    for (const char* death : {"dies Bramble by Pigeon(8,6)", "dies AlleyCur(10,6) by Pickle", "dies YardDogPaw(9,5) by Pickle",
-                              "dies YardDogPaw(11,1) by Soot", "dies YardDog(10,3) by Marigold"})
+    EXPECT_EQ(dead, (std::set<std::string>{"Bramble", "Pigeon(6,3)", "Raccoon(7,4)", "AlleyCur(10,6)", "YardDog(11,3)",
+                                           "YardDogPaw(9,1)", "YardDogPaw(9,5)", "YardDogPaw(11,1)", "YardDogPaw(11,5)"}));
+    EXPECT_EQ(fighting, (std::set<std::string>{"Marigold", "Pickle", "Soot"}));
+    for (const char* death : {"dies AlleyCur(10,6) by Marigold", "dies YardDogPaw(9,5) by Pickle", "dies YardDogPaw(11,1) by Soot",
+                              "dies YardDogPaw(11,5) by Marigold", "dies YardDogPaw(9,1) by Pickle", "dies YardDog(11,3) by Marigold"})
         EXPECT_EQ(arrives(death), 1) << death;
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 9);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 10);
     // The victory screen comes once, after the battle's closing pause.
     b.step(300);
     EXPECT_EQ(b.services.victories, 1);

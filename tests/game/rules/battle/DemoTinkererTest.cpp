@@ -137,8 +137,8 @@ TEST(DemoTinkerer, CurrentHarmsTheRobotNotAndWindsItUpForOneTurnMore) {
             EXPECT_EQ(w.b->services.trace[i], bot_turn);
             break;
         }
-    // A foe takes the jolt as damage.
-    Character* rat = w.foe_at("Rat(8,5)", {4, 4});
+    // A foe takes the jolt as damage: the mangy rat, who has no knack for dodging it.
+    Character* rat = w.foe_at("MangyRat(8,9)", {4, 4});
     ASSERT_NE(rat, nullptr);
     const int rat_lost = Workshop::lost(rat);
     w.cast(w.cog, w.spell(w.cog, "Jumpstart"), rat->position());
