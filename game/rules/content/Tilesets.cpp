@@ -7,6 +7,7 @@
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/RunningContent.h"
 #include "game/rules/content/NameChecks.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic::content {
 namespace {
@@ -96,7 +97,14 @@ std::string current_tileset(Context& context) {
 }
 
 void set_current_tileset(Context& context, std::string name) {
-    context.local<ChosenTileset>().name = std::move(name);
+    std::string& chosen = context.local<ChosenTileset>().name;
+    // A place without its tileset still plays, but its battles lose the place's lighting and
+    // objects: said each time the game moves there, not at every battle.
+    if (!name.empty() && name != chosen && !tilesets_of(context).tilesets.child(name).is_container())
+        Logger::warning("data/tilesets.ruk: no tileset \"" + name +
+                            "\"; the battles there are drawn without the place's lighting and objects",
+                        "content");
+    chosen = std::move(name);
 }
 
 std::string TilesetEntry(Context& context, std::string_view key, std::string_view fallback) {

@@ -16,6 +16,7 @@
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/rules/director/Ambush.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
@@ -484,7 +485,9 @@ void QuilDirector::ContinueAdventure() {
         }
         return;
     }
-    // A house defence was under way.
+    // A house defence was under way: it goes on in the house.
+    content::set_current_tileset(director->context, "house");
+    content::set_current_map(director->context, "alley.ruk");
     house_boss_fight = true;
     const std::string boss = progression->house_boss;
     const int64_t loc = save.GetIntProperty("savescumlocation", 0);

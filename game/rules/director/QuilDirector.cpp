@@ -734,6 +734,8 @@ void QuilDirector::DefendHouse(const std::string& boss, std::vector<int64_t> cat
     if (&cat_ids != &party) party = std::move(cat_ids);
     starting_party = party;
     director->PauseScene("House");
+    // The boss is fought in the house itself, under its own lights and with its own objects.
+    content::set_current_tileset(director->context, "house");
     content::set_current_map(director->context, "alley.ruk");
     DirectorView& v = *view();
     if (v.transition_busy(*this)) return;
@@ -757,6 +759,7 @@ void QuilDirector::StartHouseBossBattle(const std::string& boss) {
     SaveAtHouse();
     SaveAdventure();
     if (director->GetScene("House") != nullptr) director->DestroyScene("House");
+    content::set_current_tileset(director->context, "house");
     content::set_current_map(director->context, "alley.ruk");
     const RukObject& info = content::spawn_content().house_boss_info.child(boss);
     chapter = 4;

@@ -150,7 +150,8 @@ bool House::init(bool is_night, bool skip_boss_music) {
             if (view != nullptr) view->AddCat(cat);
         }
     }
-    // A party back from its run comes in beside the box; a run lost away from home brings none.
+    // A party back from its run comes in beside the box, its fallen as bodies for the night to
+    // take; a run lost away from home brings none, and a body the battle destroyed never comes.
     bool came_home = false;
     std::vector<int64_t> party;
     if (d->party_comes_home) {
@@ -160,8 +161,7 @@ bool House::init(bool is_night, bool skip_boss_music) {
     for (int64_t cat_id : party) {
         if (day.FindCat(cat_id) != nullptr) continue;
         const cats::CatData* cat = d->cat_database != nullptr ? d->cat_database->GetCat(cat_id) : nullptr;
-        constexpr uint64_t kNotComing = cats::cat_flags::kDied | cats::cat_flags::kGone | cats::cat_flags::kCorpseDestroyed;
-        if (cat == nullptr || cat_dead(cat) || (cat->flags & kNotComing)) continue;
+        if (cat == nullptr || (cat->flags & cats::cat_flags::kCorpseDestroyed) != 0) continue;
         if (AddReturningCat(cat_id) != nullptr) came_home = true;
     }
     if (d->house_defended && d->house_inventory != nullptr)

@@ -266,7 +266,7 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
         {"mutate", 24, "all_asym", "none"},
         {"bind_passive", 0, "ThickHide", nullptr},
         {"equip", 0, "Bandana", nullptr},
-        {"tileset", 1, "alley", "default_tileset"},
+        {"tileset", 2, "alley", "default_tileset"},
     };
     for (const Case& c : cases) {
         const std::vector<std::string>& words = completions(*t.console, c.command);

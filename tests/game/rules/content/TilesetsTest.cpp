@@ -95,6 +95,28 @@ TEST_F(TilesetFiles, TheDemosTilesetDrawsItsPigeonsSootyAndTheGameContentHasIt) 
         EXPECT_EQ(m.find("tilesets"), std::string::npos) << m;
 }
 
+// The demo's house, where its boss is fought, is a place indoors: lit without the alley's dusk
+// or its fireflies, and ringing like a living room.
+TEST_F(TilesetFiles, TheDemosHouseIsLitAndSoundsLikeARoomIndoors) {
+    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
+    ContentErrors errors;
+    const std::shared_ptr<ContentDatabase> loaded = load_game_content(errors);
+    const TilesetContent* t = loaded->get<TilesetContent>();
+    ASSERT_NE(t, nullptr);
+    const RukObject& house = t->tilesets.child("house");
+    ASSERT_TRUE(house.is_container()) << "the demo has no tileset \"house\"";
+    const RukObject& objects = house.child("global_objects");
+    ASSERT_TRUE(objects.child("Lighting").exists()) << "the house's battles would be drawn unlit";
+    EXPECT_GT(objects.child("Lighting").child("ambient").get_number_or(0.0),
+              t->tilesets.child("alley").child("global_objects").child("Lighting").child("ambient").get_number_or(1.0))
+        << "indoors is lit brighter than the alley's dusk";
+    EXPECT_FALSE(objects.child("Firefly").exists()) << "fireflies indoors";
+    for (const char* place : {"battle", "house"})
+        EXPECT_EQ(house.child("reverb").child(place).child("preset").get_string_or(""), "LIVINGROOM") << place;
+    for (const std::string& m : errors.messages())
+        EXPECT_EQ(m.find("tilesets"), std::string::npos) << m;
+}
+
 TEST_F(TilesetFiles, ABrokenTilesetsFileIsLeftOutWithAMessageNamingIt) {
     root_ = fs::temp_directory_path() / ("quill_tilesets_" + std::to_string(::getpid()));
     fs::create_directories(root_ / "data");

@@ -2563,6 +2563,82 @@ TEST_F(RunTest, TheRunsEndPutsTheDefaultTilesetBackAndDropsTheChaptersItemPoolAl
     }
 }
 
+// The house's boss is fought in the house: setting out to defend it, and opening the slot of a
+// defence under way, put the battle in the house's tileset on the alley's map, already while the
+// storage screen or the cutscene of a quit in the battle is up. A data folder whose tilesets lack
+// the house's is warned of by that name, once for the move there.
+TEST_F(RunTest, AHouseDefenceIsFoughtInTheHousesTilesetFromTheStartOrTheContinue) {
+    struct Case {
+        const char* what;
+        const char* tilesets;
+        bool continued;
+        int32_t quit_in;
+        Place first;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"setting out to defend", "default_tileset alley alley { } house { }", false, 0, Place::StorageItems, 0},
+        {"a defence continued", "default_tileset alley alley { } house { }", true, 0, Place::Battle, 0},
+        {"a defence continued after a quit in its battle", "default_tileset alley alley { } house { }", true, 2,
+         Place::HouseBossSaveScum, 0},
+        {"setting out without the house's tileset", "default_tileset alley alley { }", false, 0, Place::StorageItems,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        auto database = std::make_shared<ContentDatabase>();
+        database->put<content::SpawnContent>("spawn", std::make_shared<content::SpawnContent>());
+        database->put<cats::CatContent>("cats", std::make_shared<cats::CatContent>());
+        database->put<content::TilesetContent>("tilesets",
+                                               content::TilesetContent::from(RukObject::load_from_text(c.tilesets)));
+        engine.context.use_content(database);
+        QuilDirector* d = begun("steamcampaign02.sav");
+        engine.CreateScene("House");
+        d->progression->house_boss = "RatKing";
+        d->progression->house_boss_countdown = 0;
+        content::set_current_map(engine.context, "rooftops.ruk");
+        ASSERT_EQ(content::current_tileset(engine.context), "alley");
+        const std::vector<int64_t> ids{d->cat_database->CreateCat(0)->id};
+        test::WarningCapture warnings;
+        if (c.continued) {
+            d->party = ids;
+            d->SaveAdventure();
+            d->savescum_location = c.quit_in;
+            d->StoreSavescumLocation();
+            // The slot opens into the defence.
+            d = reopen(d, "steamcampaign02.sav");
+        } else {
+            d->DefendHouse("RatKing", ids);
+        }
+        // The save-scum cutscene is the director's own, not the view's.
+        if (c.first == Place::HouseBossSaveScum)
+            EXPECT_NE(engine.GetLiveScene("Cutscene"), nullptr);
+        else
+            EXPECT_EQ(view.places, std::vector<Place>{c.first});
+        EXPECT_EQ(content::current_tileset(engine.context), "house");
+        EXPECT_EQ(content::current_map(engine.context), "alley.ruk");
+        if (c.first != Place::Battle) {
+            // Into the battle: the storage screen closes, or the cutscene ends.
+            content::set_current_map(engine.context, "rooftops.ruk");
+            if (c.first == Place::StorageItems) view.last_args.on_close();
+            engine.update();
+            engine.update();
+            ASSERT_FALSE(view.places.empty());
+            EXPECT_EQ(view.places.back(), Place::Battle);
+            EXPECT_EQ(content::current_tileset(engine.context), "house");
+            EXPECT_EQ(content::current_map(engine.context), "alley.ruk");
+        }
+        EXPECT_TRUE(d->house_boss_fight);
+        EXPECT_EQ(warnings.count_containing("no tileset \"house\""), c.warnings);
+        d->destroy_entity();
+        for (const char* scene : {"House", "Battle", "StorageItems", "Cutscene"})
+            if (engine.GetScene(scene) != nullptr) engine.DestroyScene(scene);
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign02.sav"));
+    }
+}
+
 // A chapter left lost or abandoned after its boss fell counts as completed on the hard path only
 // when the party entered a hard node of that chapter.
 TEST_F(RunTest, ALostOrAbandonedRunCompletesItsChapterOnTheHardPathOnlyAfterAHardNodeOfIt) {
