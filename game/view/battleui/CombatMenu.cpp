@@ -450,9 +450,14 @@ Button* CombatMenu::navigate(int32_t direction, Button* current, ButtonManager* 
 
 void CombatMenu::tween_to(double* value, int32_t target, EasingFunction easing) {
     const double end = double(target);
+    // A slide already on its way there goes on: the end of a turn hides the bar twice in a
+    // moment, and a second start would stretch the slide and replay its dip.
+    if (!tweens.empty() && sliding_value_ == value && slide_end_ == end) return;
     tweens.remove_target(value);
     if (*value == end) return;
     tweens.add(new TweenData<double>(value, *value, end, easing), 0.25);
+    sliding_value_ = value;
+    slide_end_ = end;
 }
 
 const CombatMenu::ButtonContent& CombatMenu::content_of(const Button* b) const {

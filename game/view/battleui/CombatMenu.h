@@ -122,6 +122,9 @@ private:
     const Button* focused_button() const;
     void tween_to(double* value, int32_t target, EasingFunction easing);
     void refresh_tooltip();
+    // The value the running slide drives and where it ends.
+    const double* sliding_value_ = nullptr;
+    double slide_end_ = 0.0;
 };
 
 // The player's brain's bar in the running game: the battle scene's combat menu.

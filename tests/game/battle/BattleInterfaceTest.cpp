@@ -668,5 +668,46 @@ TEST(CombatMenuCards, ACatsCardsAreOnTheirDisabledFrameOnceItHasActed) {
     EXPECT_TRUE(b.run_until([&] { return b.control->running_turn_id != turn; }, 600)) << "End turn still ends the turn";
 }
 
+// The end of a turn hides the bar twice in a moment (the click, then the turn's end): the slide
+// already on its way down goes on and is down a quarter second after the first hide, dipping
+// once; a show on the way down turns it back.
+TEST(CombatMenuLayout, ASecondHideOnTheWayDownLetsTheSlideGoOn) {
+    FakeInputDevices devices;
+    ScopedWidgetServices services;
+    art_shell::SymbolShell shell{drawn_meadow_art};
+    characters::AnimatorCharacterView view;
+    DemoBattle b{drawn_meadow_options(shell, view)};
+    attach_battle_interface(*b.scene);
+    auto* menu = static_cast<CombatMenu*>(b.scene->first_of_type(CombatMenu::kTypeId));
+    ASSERT_NE(menu, nullptr);
+    characters::Character* cat = nullptr;
+    for (characters::Character* c : b.characters())
+        if (cat == nullptr && Faction::AreAllied(1, c->faction)) cat = c;
+    ASSERT_NE(cat, nullptr);
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) menu->update();
+    };
+    std::vector<ActionBarOption> options(1);
+    options[0].button = "bMove";
+    menu->show(options, cat);
+    frames(30);
+    ASSERT_DOUBLE_EQ(menu->slide_y, 0.0);
+    menu->hide();
+    frames(5);
+    const double after_five = menu->slide_y;
+    menu->hide();
+    EXPECT_DOUBLE_EQ(menu->slide_y, after_five) << "the second hide leaves the bar where it is";
+    frames(10);
+    EXPECT_DOUBLE_EQ(menu->slide_y, 300.0) << "down a quarter second after the first hide";
+    // Shown again on its way down, it turns back and is up a quarter second later.
+    menu->show(options, cat);
+    frames(20);
+    menu->hide();
+    frames(4);
+    menu->show(options, cat);
+    frames(15);
+    EXPECT_DOUBLE_EQ(menu->slide_y, 0.0) << "a show on the way down turns the bar back up";
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
