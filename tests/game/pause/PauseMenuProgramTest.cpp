@@ -165,10 +165,18 @@ public:
             queue(1, PlatformEventType::MouseButtonUp, [button](PlatformEvent& e) { e.button = button; });
         });
     }
-    void pad_button(int32_t button) {
-        steps_.push_back([this, button](QuilApplication&) {
-            queue(0, PlatformEventType::GamepadButtonDown, [button](PlatformEvent& e) { e.button = button; });
-            queue(1, PlatformEventType::GamepadButtonUp, [button](PlatformEvent& e) { e.button = button; });
+    // A pad's button pressed and let go; the game's controls read the pad that spoke last, a
+    // device other than the keyboard's 0.
+    void pad_button(int32_t button, int32_t device = 0) {
+        steps_.push_back([this, button, device](QuilApplication&) {
+            queue(0, PlatformEventType::GamepadButtonDown, [button, device](PlatformEvent& e) {
+                e.button = button;
+                e.device = device;
+            });
+            queue(1, PlatformEventType::GamepadButtonUp, [button, device](PlatformEvent& e) {
+                e.button = button;
+                e.device = device;
+            });
         });
     }
     // An axis moved to a value, then back to rest.
@@ -1032,6 +1040,76 @@ TEST_F(PauseMenuProgram, EscapeOpensNoPauseMenuUnderTheSlotsNoticeNorOverTheTitl
     EXPECT_EQ(found["after escape title"], "open");
     EXPECT_EQ(found["after escape pause menu"], "closed") << "the slots' Escape is not the pause menu's";
     EXPECT_EQ(found["at the title pause menu"], "open");
+}
+
+// The pad walks the title's boards and a used slot's delete button with the pointer resting on
+// the board it reaches: the next step starts from there, and the south button presses that board.
+TEST_F(PauseMenuProgram, ThePadRestsThePointerOnEachTitleBoardAndOnADeleteButtonAndPressesIt) {
+    {
+        QuilSaveFile save;
+        save.set_user_folder(user);
+        ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        save.database.BeginSave();
+        save.CacheIntProperty("game_began", 1);
+        ASSERT_TRUE(save.Commit());
+        save.Close();
+    }
+    const std::string report = root + "/pad_boards_report.txt";
+    constexpr int32_t kPad = 1, kSouth = 0, kUp = 11, kDown = 12, kLeft = 13;
+    // The button of the scene's panel under the pointer, by the name the panel registered.
+    auto note_pointer = [](const char* scene, std::vector<const char*> names, std::string when) {
+        return [scene, names, when](QuilApplication& app, PauseScript& sc) {
+            Scene* s = app.director.GetLiveScene(scene);
+            auto* panel = s != nullptr ? static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)) : nullptr;
+            auto* manager = s != nullptr ? static_cast<ButtonManager*>(s->first_of_type(ButtonManager::kTypeId)) : nullptr;
+            Button* under = manager != nullptr ? manager->button_under_mouse(false, true) : nullptr;
+            std::string found = under != nullptr ? "unnamed" : "none";
+            for (const char* name : names)
+                if (panel != nullptr && under != nullptr && panel->get_button(name, false) == under) found = name;
+            sc.note(when, found);
+        };
+    };
+    const std::vector<const char*> boards = {"btn_play", "btn_settings", "btn_quit", "btn_feedback"};
+    const std::vector<const char*> slot_buttons = {"bounds0", "bounds1", "bounds2", "b0.terminate", "b1.terminate",
+                                                   "b2.terminate"};
+    auto wait = [](PauseScript& s, int steps) {
+        for (int i = 0; i < steps; ++i) s.look([](QuilApplication&, PauseScript&) {});
+    };
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
+        for (int i = 0; i < 4; ++i) {
+            s.pad_button(kDown, kPad);
+            s.look(note_pointer("MainMenu", boards, "down " + std::to_string(i)));
+        }
+        for (int i = 0; i < 3; ++i) {
+            s.pad_button(kUp, kPad);
+            s.look(note_pointer("MainMenu", boards, "up " + std::to_string(i)));
+        }
+        s.pad_button(kSouth, kPad);
+        wait(s, 12);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            sc.note("slots", app.director.GetLiveScene("SaveSelectionScreen") != nullptr ? "open" : "closed");
+        });
+        // The pointer stays where the title left it, over the last slot: over to the first one.
+        s.pad_button(kLeft, kPad);
+        s.pad_button(kLeft, kPad);
+        s.look(note_pointer("SaveSelectionScreen", slot_buttons, "slots first"));
+        s.pad_button(kDown, kPad);
+        s.look(note_pointer("SaveSelectionScreen", slot_buttons, "slots down"));
+        s.pad_button(kSouth, kPad);
+        wait(s, 6);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            sc.note("asked", app.director.GetLiveScene("YesNoPrompt") != nullptr ? "yes" : "no");
+        });
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    const std::pair<const char*, const char*> rests[] = {
+        {"down 0", "btn_play"}, {"down 1", "btn_settings"}, {"down 2", "btn_quit"}, {"down 3", "btn_feedback"},
+        {"up 0", "btn_quit"},   {"up 1", "btn_settings"},   {"up 2", "btn_play"},   {"slots first", "bounds0"},
+        {"slots down", "b0.terminate"}};
+    for (const auto& [when, board] : rests) EXPECT_EQ(found[when], board) << when;
+    EXPECT_EQ(found["slots"], "open") << "the south button on Play";
+    EXPECT_EQ(found["asked"], "yes") << "the south button on the used slot's delete button";
 }
 
 TEST_F(PauseMenuProgram, TheDevelopersStartOpensTheLauncherAndTheReturnToTheTitleCountsItAgain) {
