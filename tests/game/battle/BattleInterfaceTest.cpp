@@ -592,21 +592,33 @@ void click_for(ai::PlayerBrain& brain, Control& select) {
     for (double& v : select.previous) v = 0.0;
 }
 
-// A cat of the meadow played with the mouse walks and then strikes; its bar comes back for the
-// rest of its turn with every ability's card on its disabled frame (they were up before), and
-// only "End turn" still answers a click.
-TEST(CombatMenuCards, ACatsCardsAreOnTheirDisabledFrameOnceItHasActed) {
+// The drawn meadow with the battle's interface, its action bar and the first cat of the party.
+struct MeadowWithBar {
     FakeInputDevices devices;
     ScopedWidgetServices services;
     art_shell::SymbolShell shell{drawn_meadow_art};
     characters::AnimatorCharacterView view;
-    DemoBattle b{drawn_meadow_options(shell, view)};
-    attach_battle_interface(*b.scene);
-    auto* menu = static_cast<CombatMenu*>(b.scene->first_of_type(CombatMenu::kTypeId));
-    ASSERT_NE(menu, nullptr);
+    DemoBattle battle{drawn_meadow_options(shell, view)};
+    CombatMenu* menu = nullptr;
     characters::Character* cat = nullptr;
-    for (characters::Character* c : b.characters())
-        if (cat == nullptr && Faction::AreAllied(1, c->faction)) cat = c;
+
+    MeadowWithBar() {
+        attach_battle_interface(*battle.scene);
+        menu = static_cast<CombatMenu*>(battle.scene->first_of_type(CombatMenu::kTypeId));
+        for (characters::Character* c : battle.characters())
+            if (cat == nullptr && Faction::AreAllied(1, c->faction)) cat = c;
+    }
+};
+
+// A cat of the meadow played with the mouse walks and then strikes; its bar comes back for the
+// rest of its turn with every ability's card on its disabled frame (they were up before), and
+// only "End turn" still answers a click.
+TEST(CombatMenuCards, ACatsCardsAreOnTheirDisabledFrameOnceItHasActed) {
+    MeadowWithBar bar;
+    DemoBattle& b = bar.battle;
+    CombatMenu* menu = bar.menu;
+    characters::Character* cat = bar.cat;
+    ASSERT_NE(menu, nullptr);
     ASSERT_NE(cat, nullptr);
     auto* brain = b.scene->AddComponent<ai::PlayerBrain>(cat->entity);
     brain->owner = cat;
@@ -672,17 +684,11 @@ TEST(CombatMenuCards, ACatsCardsAreOnTheirDisabledFrameOnceItHasActed) {
 // already on its way down goes on and is down a quarter second after the first hide, dipping
 // once; a show on the way down turns it back.
 TEST(CombatMenuLayout, ASecondHideOnTheWayDownLetsTheSlideGoOn) {
-    FakeInputDevices devices;
-    ScopedWidgetServices services;
-    art_shell::SymbolShell shell{drawn_meadow_art};
-    characters::AnimatorCharacterView view;
-    DemoBattle b{drawn_meadow_options(shell, view)};
-    attach_battle_interface(*b.scene);
-    auto* menu = static_cast<CombatMenu*>(b.scene->first_of_type(CombatMenu::kTypeId));
+    MeadowWithBar bar;
+    DemoBattle& b = bar.battle;
+    CombatMenu* menu = bar.menu;
+    characters::Character* cat = bar.cat;
     ASSERT_NE(menu, nullptr);
-    characters::Character* cat = nullptr;
-    for (characters::Character* c : b.characters())
-        if (cat == nullptr && Faction::AreAllied(1, c->faction)) cat = c;
     ASSERT_NE(cat, nullptr);
     const auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) menu->update();

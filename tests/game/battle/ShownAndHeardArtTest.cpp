@@ -433,6 +433,20 @@ TEST(ShownAndHeardArt, TheMeadowsMoleAndHerHeapsPlayEveryStepOfTheirHunt) {
     }
 }
 
+// A sure blow of 1 from Soot at the cell that pushes whoever stands there one cell along x.
+DamageInstance soots_push(ShownAlley& alley, iVec2D at, int32_t dx) {
+    DamageInstance push;
+    push.amount = 1;
+    push.type = damage_type::physical;
+    push.cant_miss = true;
+    push.knockback = 1;
+    push.direction = {dx, 0};
+    push.source = alley.battle->find("Soot")->grid_object;
+    push.target_cell = at;
+    push.id = DamageInstance::NextID();
+    return push;
+}
+
 // A hit that pushes a fighter one cell: the cat is drawn where the push has it at every step, at
 // the pushed share of the way from its cell toward the next. A free way takes it over in eight
 // steps; the board's edge stops it three quarters of the way out, at the bump, and it comes back.
@@ -462,16 +476,7 @@ TEST(ShownAndHeardArt, APushedFighterSlidesToTheNextCellOrBumpsTheEdgeAndComesBa
         ASSERT_NE(drawn, nullptr);
         ASSERT_NEAR(drawn->position.x, from.x + 0.5, 1e-9);
 
-        DamageInstance push;
-        push.amount = 1;
-        push.type = damage_type::physical;
-        push.cant_miss = true;
-        push.knockback = 1;
-        push.direction = {c.dx, 0};
-        push.source = alley.battle->find("Soot")->grid_object;
-        push.target_cell = from;
-        push.id = DamageInstance::NextID();
-        cat->ReceiveDamage(push);
+        cat->ReceiveDamage(soots_push(alley, from, c.dx));
         for (size_t i = 0; i < c.shown.size(); ++i) {
             alley.battle->step(1);
             EXPECT_NEAR(drawn->position.x, from.x + 0.5 + c.dx * c.shown[i], 1e-9) << "step " << i + 1;
@@ -512,16 +517,8 @@ TEST(ShownAndHeardArt, ACritsShroudStaysBehindAPushedFighter) {
         ASSERT_NE(drawn, nullptr);
         const Vec3D hit_at = drawn->position;
 
-        DamageInstance blow;
-        blow.amount = 1;
-        blow.type = damage_type::physical;
-        blow.cant_miss = true;
+        DamageInstance blow = soots_push(alley, from, c.dx);
         blow.crit = true;
-        blow.knockback = 1;
-        blow.direction = {c.dx, 0};
-        blow.source = alley.battle->find("Soot")->grid_object;
-        blow.target_cell = from;
-        blow.id = DamageInstance::NextID();
         cat->ReceiveDamage(blow);
         RendererIso* shroud = nullptr;
         for (Component* r : alley.battle->scene->components_by_type[0])

@@ -1112,6 +1112,13 @@ TEST_F(PauseMenuProgram, ThePadRestsThePointerOnEachTitleBoardAndOnADeleteButton
     EXPECT_EQ(found["asked"], "yes") << "the south button on the used slot's delete button";
 }
 
+// Escape opens the pause menu and its quit to the title restarts the game; a few frames pass.
+void quit_to_the_title(PauseScript& s) {
+    s.key(41);
+    s.click("pb_menu");
+    for (int i = 0; i < 12; ++i) s.look([](QuilApplication&, PauseScript&) {});
+}
+
 TEST_F(PauseMenuProgram, TheDevelopersStartOpensTheLauncherAndTheReturnToTheTitleCountsItAgain) {
     const std::string report = root + "/dev_start_report.txt";
     std::vector<std::string> args = kSmallWindowArgs;
@@ -1138,9 +1145,7 @@ TEST_F(PauseMenuProgram, TheDevelopersStartOpensTheLauncherAndTheReturnToTheTitl
         s.look(note_start("first"));
         // As the launcher's own restart into the game would leave it.
         s.look([](QuilApplication&, PauseScript&) { skip_dev_launcher = true; });
-        s.key(41);
-        s.click("pb_menu");
-        for (int i = 0; i < 12; ++i) s.look([](QuilApplication&, PauseScript&) {});
+        quit_to_the_title(s);
         s.look(note_start("after the restart"));
     }, report), ::testing::ExitedWithCode(0), "");
     std::map<std::string, std::string> found = read_report(report);
@@ -1187,9 +1192,7 @@ TEST_F(PauseMenuProgram, RadioModeSetsTheGameUpAroundTheVisualiserAndTheReturnTo
     };
     EXPECT_EXIT(run_script(demo_folder(), xdg, args, [&](PauseScript& s) {
         s.look(note_start("first"));
-        s.key(41);
-        s.click("pb_menu");
-        for (int i = 0; i < 12; ++i) s.look([](QuilApplication&, PauseScript&) {});
+        quit_to_the_title(s);
         s.look(note_start("after the restart"));
     }, report), ::testing::ExitedWithCode(0), "");
     std::map<std::string, std::string> found = read_report(report);
