@@ -685,7 +685,6 @@ TEST(CombatMenuCards, ACatsCardsAreOnTheirDisabledFrameOnceItHasActed) {
 // once; a show on the way down turns it back.
 TEST(CombatMenuLayout, ASecondHideOnTheWayDownLetsTheSlideGoOn) {
     MeadowWithBar bar;
-    DemoBattle& b = bar.battle;
     CombatMenu* menu = bar.menu;
     characters::Character* cat = bar.cat;
     ASSERT_NE(menu, nullptr);

@@ -6,6 +6,18 @@
 namespace auras_double_casts_test {
 namespace {
 
+// A caster with mana to spend, and a foe on the cell east of it facing it.
+struct CasterFacingAFoe {
+    ability_test::AbilityBattle battle{ability_test::demo_ability_files({"abilities.ruk"})};
+    Character* caster = battle.add_character("Cat", {4, 4}, 1);
+    Character* enemy = battle.add_character("E", {5, 4}, 2);
+    CasterFacingAFoe() {
+        enemy->facing = {-1, 0};
+        caster->mana_matters = true;
+        caster->mana = 10;
+    }
+};
+
 // --- Cast triggers: a real cast of a demo ability, and the StrengthUp the caster ends with.
 TEST(CastTriggers, TheListLandsForTheCastsItsClassNames) {
     using ability_test::AbilityBattle;
@@ -26,12 +38,9 @@ TEST(CastTriggers, TheListLandsForTheCastsItsClassNames) {
         {"ScaledStatusOnSpendMana { StrengthUp 1 }", "Pounce", 1},
     };
     for (const Row& row : rows) {
-        AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));
-        Character* caster = battle.add_character("Cat", {4, 4}, 1);
-        Character* enemy = battle.add_character("E", {5, 4}, 2);
-        enemy->facing = {-1, 0};
-        caster->mana_matters = true;
-        caster->mana = 10;
+        CasterFacingAFoe f;
+        AbilityBattle& battle = f.battle;
+        Character* caster = f.caster;
         Given give;
         ASSERT_NE(give(caster, row.passive), nullptr);
         Ability* a = battle.give(caster, row.ability);
@@ -46,12 +55,9 @@ TEST(CastTriggers, TheListLandsForTheCastsItsClassNames) {
 // the repeat, once.
 TEST(CastTriggers, AfterASpellCastAgainTheListLandsOnceAtTheLastCastsEnd) {
     using ability_test::AbilityBattle;
-    AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));
-    Character* caster = battle.add_character("Cat", {4, 4}, 1);
-    Character* enemy = battle.add_character("E", {5, 4}, 2);
-    enemy->facing = {-1, 0};
-    caster->mana_matters = true;
-    caster->mana = 10;
+    CasterFacingAFoe f;
+    AbilityBattle& battle = f.battle;
+    Character* caster = f.caster;
     Given give;
     ASSERT_NE(give(caster, "StatusAfterCastSpell { StrengthUp 2 }"), nullptr);
     ASSERT_NE(apply_status("CastAgain", caster, 1, nullptr, nullptr, nullptr, false, true), nullptr);
