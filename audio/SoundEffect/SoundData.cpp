@@ -2,6 +2,8 @@
 #include "audio/SoundEffect/SoundData.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "audio/OggVorbis.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -49,6 +51,24 @@ std::string wav_format(const WAVResource& wav, AudioFormat& f) {
     f.block_align = wav.block_align;
     f.bits = wav.bits_per_sample;
     return {};
+}
+
+// A wider sample as 16 bits, rounded to the nearest step; the top of the range, which would
+// round past 32767, stays there instead of wrapping to the most negative value.
+int16_t rounded_top16(int32_t v) {
+    return static_cast<int16_t>(std::min<int64_t>((int64_t{v} + 0x8000) >> 16, 32767));
+}
+
+// Floats beyond full scale are legal in a file and are clipped, as the mixer's output is.
+int16_t float_to_int16(const uint8_t* p) {
+    float f;
+    std::memcpy(&f, p, sizeof f);
+    if (std::isnan(f))
+        return 0;
+    const double v = std::clamp(static_cast<double>(f) * 32768.0, -32768.0, 32767.0);
+    // Rounds half up like the integer formats. The shift keeps the sum positive, so the
+    // truncating conversion floors it; floor() itself is a library call in this hot loop.
+    return static_cast<int16_t>(static_cast<int32_t>(v + 32768.5) - 32768);
 }
 
 }  // namespace
@@ -188,42 +208,82 @@ uint64_t SoundData::frame_count() const {
     return one_shot.bytes / format.block_align;
 }
 
+bool SoundData::has_readable_format() const {
+    if (format.tag == kFormatFloat)
+        return format.bits == 32;
+    return format.tag == kFormatPcm &&
+           (format.bits == 8 || format.bits == 16 || format.bits == 24 || format.bits == 32);
+}
+
+void SoundData::read_stereo16(uint64_t start, uint64_t end, int16_t* out) const {
+    const uint32_t block = format.block_align;
+    const uint32_t width = format.bits / 8u;
+    const uint8_t* frame = one_shot.data + start * block;
+    // The format is chosen once per range, not per sample: a mouth reads 0.1 s every frame.
+    auto each = [&](auto sample) {
+        for (uint64_t i = start; i < end; ++i, frame += block) {
+            const int16_t left = sample(frame);
+            *out++ = left;
+            *out++ = channels == 2 ? sample(frame + width) : left;
+        }
+    };
+    if (format.tag == kFormatPcm && format.bits == 16 && channels == 2) {
+        std::memcpy(out, frame, (end - start) * 4);
+        return;
+    }
+    if (format.tag == kFormatFloat) {
+        each([](const uint8_t* p) { return float_to_int16(p); });
+        return;
+    }
+    switch (format.bits) {
+    case 8: each([](const uint8_t* p) { return static_cast<int16_t>(p[0] * 256 - 32768); }); break;
+    case 16: each([](const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }); break;
+    case 24:
+        each([](const uint8_t* p) {
+            return rounded_top16(static_cast<int32_t>(uint32_t{p[0]} << 8 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 24));
+        });
+        break;
+    default:
+        each([](const uint8_t* p) {
+            return rounded_top16(static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+                                                      uint32_t{p[3]} << 24));
+        });
+        break;
+    }
+}
+
 StereoSamples SoundData::GetStereoSamplesRange(uint64_t start, uint64_t end) {
     StereoSamples out;
     if (!is_loaded())
         return out;
-    if (format.tag != kFormatPcm || (format.bits != 16 && format.bits != 8)) {
+    if (!has_readable_format()) {
         Logger::warning("requesting sample data on an audio file with a weird format: " + path);
         return out;
     }
-    const uint64_t frames = one_shot.bytes / (format.bits / 8 * format.channels);
-    end = std::min(end, frames);
+    end = std::min(end, frame_count());
     if (start >= end)
         return out;
-    const uint64_t count = end - start;
-    out.reserve(static_cast<uint32_t>(count * 2));
-    const uint8_t* data = one_shot.data;
-    if (format.bits == 16 && format.channels == 2) {
-        const auto* s = reinterpret_cast<const int16_t*>(data) + start * 2;
-        for (uint64_t i = 0; i < count * 2; ++i) out.push_back(s[i]);
-        return out;
-    }
-    for (uint64_t i = start; i < end; ++i) {
-        int16_t left;
-        int16_t right;
-        if (format.bits == 16) {
-            const auto* s = reinterpret_cast<const int16_t*>(data) + i * format.channels;
-            left = s[0];
-            right = format.channels == 2 ? s[1] : left;
-        } else {
-            const uint8_t* s = data + i * format.channels;
-            left = static_cast<int16_t>(s[0] * 256 - 32768);
-            right = format.channels == 2 ? static_cast<int16_t>(s[1] * 256 - 32768) : left;
-        }
-        out.push_back(left);
-        out.push_back(right);
-    }
+    out.resize(static_cast<uint32_t>((end - start) * 2));
+    read_stereo16(start, end, out.data());
     return out;
+}
+
+double SoundData::mean_absolute_level() const {
+    if (!is_loaded() || !has_readable_format())
+        return 0.0;
+    const uint64_t frames = frame_count();
+    if (frames == 0)
+        return 0.0;
+    // In slices through a small buffer: a long WAV must not become a second copy of itself.
+    constexpr uint64_t kSlice = 1024;
+    int16_t values[kSlice * 2];
+    double sum = 0.0;
+    for (uint64_t from = 0; from < frames; from += kSlice) {
+        const uint64_t to = std::min(frames, from + kSlice);
+        read_stereo16(from, to, values);
+        for (uint64_t i = 0; i < (to - from) * 2; ++i) sum += std::fabs(values[i] / 32768.0);
+    }
+    return sum / static_cast<double>(frames * 2);
 }
 
 }  // namespace brennic

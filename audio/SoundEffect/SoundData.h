@@ -1,6 +1,7 @@
 // One sound-effect file (Ogg Vorbis or WAV) as 16-bit or WAV-native samples ready for source
 // voices. The engine keeps one per path for the whole run; the samples are decoded on first
 // use on a worker thread, counted against the sample cache and freed again by its eviction.
+// A WAV plays its own bytes and keeps no 16-bit copy: sample reads convert what they need.
 #pragma once
 
 #include <atomic>
@@ -35,8 +36,12 @@ public:
     void load_deferred();
     // Frees the samples; false while a sound uses them.
     bool unload();
-    // Interleaved left/right 16-bit values of frames [start, end), in frame memory.
+    // Interleaved left/right 16-bit values of frames [start, end), in frame memory, converted
+    // from whatever PCM or float layout the file plays in; mono is given on both sides.
     StereoSamples GetStereoSamplesRange(uint64_t start, uint64_t end);
+    // Mean |value| / 32768 over the 16-bit values of the whole sound; 0 while unloaded. It
+    // walks every sample, so callers keep the result (mean_loudness).
+    double mean_absolute_level() const;
     uint64_t frame_count() const;
 
     bool is_loaded() const { return loaded.load(std::memory_order_acquire); }
@@ -62,6 +67,9 @@ public:
 private:
     void use_placeholder();
     void refuse(const std::string& reason);
+    bool has_readable_format() const;
+    // Writes 2 values per frame of [start, end) to out; the range must lie inside the data.
+    void read_stereo16(uint64_t start, uint64_t end, int16_t* out) const;
     enum class Kind { Wav, Ogg, Other } kind_;
     std::shared_ptr<WAVResource> wav_;
     std::shared_ptr<BinaryResource> ogg_file_;

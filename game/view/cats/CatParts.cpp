@@ -1046,12 +1046,7 @@ bool CatParts::IsTalking() const {
     for (PlayingSound* sound : voice_source->sounds) {
         if (sound == nullptr || sound->data == nullptr || !sound->data->is_loaded()) continue;
         SoundData& data = *sound->data;
-        if (data.decoded.empty()) continue;
-        if (data.mean_loudness < 0) {
-            double sum = 0;
-            for (int16_t v : data.decoded) sum += std::fabs(v / 32768.0);
-            data.mean_loudness = sum / static_cast<double>(data.decoded.size());
-        }
+        if (data.mean_loudness < 0) data.mean_loudness = data.mean_absolute_level();
         // The window ends where the mixer has really played to. A clock kept from when the
         // voice was asked for runs ahead of it while the file loads and the sound waits.
         if (data.mean_loudness * 0.5 < sound->GetLoudness()) return true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundEffect/SoundData.h"
@@ -198,6 +199,78 @@ TEST_F(SoundFiles, SixteenBitRangesKeepStereoPairsAndDoubleMono) {
         for (uint32_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], c.expected[i]) << c.rel << " " << c.start << " " << i;
     }
     frame_allocator().reset();
+}
+
+// Every WAV layout the engine plays reads back as the 16-bit values sox itself converts it to,
+// mono on both sides, with ranges cut at the end of the data. The full-scale sine reaches the
+// top of the wider formats, whose rounding must not wrap past 32767.
+struct WavRangeCase {
+    const char* name;
+    const char* sox_format;
+    int channels;
+    uint64_t data_bytes_per_frame;
+};
+const WavRangeCase kWavRangeCases[] = {
+    {"u8 mono", "-e unsigned-integer -b 8", 1, 1},
+    {"s16 stereo", "-e signed-integer -b 16", 2, 4},
+    {"s24 stereo (extensible)", "-e signed-integer -b 24", 2, 6},
+    {"s24 mono (plain)", "-t wavpcm -e signed-integer -b 24", 1, 3},
+    {"s32 mono (extensible)", "-e signed-integer -b 32", 1, 4},
+    {"f32 stereo", "-e floating-point -b 32", 2, 8},
+    {"f32 mono", "-e floating-point -b 32", 1, 4},
+};
+
+TEST_F(SoundFiles, WavRangesInEveryPlayedFormatAreSoxsSixteenBitValues) {
+    WarningRecorder warnings;
+    start_engine();
+    int n = 0;
+    for (const WavRangeCase& c : kWavRangeCases) {
+        SCOPED_TRACE(c.name);
+        const std::string rel = "audio/range" + std::to_string(n++) + ".wav";
+        // The rate is the input's, so no resampling stands between the sine and the file; the
+        // clipping that full scale brings is wanted, so sox is told not to mention it.
+        sox(std::string("-V1 -D -r 8000 -c ") + std::to_string(c.channels) + " -n " + c.sox_format, rel,
+            c.channels == 2 ? "synth 0.05 sine 300 sine 470 gain -n" : "synth 0.05 sine 300 gain -n");
+        const std::string raw = run_command("sox -V1 -D '" + path(rel) + "' -t s16 -");
+        std::vector<int16_t> known(raw.size() / 2);
+        std::memcpy(known.data(), raw.data(), known.size() * 2);
+        const uint64_t frames = known.size() / static_cast<size_t>(c.channels);
+        ASSERT_EQ(frames, 400u);
+        std::vector<int16_t> stereo;
+        for (uint64_t i = 0; i < frames; ++i) {
+            stereo.push_back(known[i * static_cast<uint64_t>(c.channels)]);
+            stereo.push_back(known[i * static_cast<uint64_t>(c.channels) + static_cast<uint64_t>(c.channels) - 1]);
+        }
+
+        SoundData* data = engine->GetSoundData(rel);
+        data->load();
+        ASSERT_EQ(data->frame_count(), frames);
+        struct Range {
+            uint64_t start, end, first, count;
+        };
+        const Range ranges[] = {
+            {0, frames + 100, 0, frames},       // past the end: cut at the last frame
+            {frames - 3, frames + 10, frames - 3, 3},
+            {123, 180, 123, 57},
+            {frames, frames + 5, 0, 0},         // starts at the end
+            {frames + 10, frames + 20, 0, 0},   // wholly past it
+            {7, 7, 0, 0},                       // an empty window
+        };
+        for (const Range& r : ranges) {
+            StereoSamples got = data->GetStereoSamplesRange(r.start, r.end);
+            ASSERT_EQ(got.size(), r.count * 2) << r.start << ".." << r.end;
+            for (uint32_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i], stereo[r.first * 2 + i]) << r.start << ".." << r.end << " value " << i;
+        }
+        frame_allocator().reset();
+
+        double sum = 0;
+        for (int16_t v : stereo) sum += std::fabs(v / 32768.0);
+        EXPECT_NEAR(data->mean_absolute_level(), sum / static_cast<double>(stereo.size()), 1e-12);
+        // Reading converts on demand: the cache still counts the file's data chunk only.
+        EXPECT_EQ(data->counted_bytes, frames * c.data_bytes_per_frame);
+    }
+    EXPECT_TRUE(warnings.taken().empty()) << warnings.taken().front();
 }
 
 TEST_F(SoundFiles, UnknownExtensionStopsTheProgram) {

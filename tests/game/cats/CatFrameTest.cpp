@@ -396,18 +396,34 @@ TEST(CatFrames, TheFirstReferencePointOfTheAnimationIsTheOneTheCatGrowsAbout) {
     }
 }
 
-// A cat's voice on the in-memory mixer, an Ogg file as the game's voices are: a meow silent for
-// its first 0.2 s, then 0.2 s of a sine at half of full scale (mean |value| 0.5 * 2/pi, about
-// 0.32). Its mean loudness is about 0.16, so the mouth opens while the last 0.1 s heard is louder
-// than about 0.08.
+// A cat's voice on the in-memory mixer: a meow silent for its first 0.2 s, then 0.2 s of a sine
+// at half of full scale (mean |value| 0.5 * 2/pi, about 0.32). Its mean loudness is about 0.16,
+// so the mouth opens while the last 0.1 s heard is louder than about 0.08. "Meow" is an Ogg file
+// as the game's own voices are; the others are the same meow as WAV files in the layouts a mod's
+// voice may come in.
+struct WavVoice {
+    const char* sound;
+    const char* sox_format;
+};
+const WavVoice kWavVoices[] = {
+    {"MeowS16", "-c 1 -e signed-integer -b 16"},
+    {"MeowS24", "-c 2 -e signed-integer -b 24"},
+    {"MeowF32", "-c 1 -e floating-point -b 32"},
+};
+
 class CatVoiceMouth : public test::AudioScene {
 protected:
     void SetUp() override {
         AudioScene::SetUp();
-        ogg("-r 48000 -c 1", "synth 0.2 sine 440 vol 0.5 pad 0.2", "audio/voice/meow.ogg");
+        const std::string meow = "synth 0.2 sine 440 vol 0.5 pad 0.2";
+        ogg("-r 48000 -c 1", meow, "audio/voice/meow.ogg");
+        std::string groups = "Meow: { files: [meow.ogg], delay_frames: 0 }";
+        for (const WavVoice& v : kWavVoices) {
+            sox(std::string("-D -n -r 48000 ") + v.sox_format, std::string("audio/voice/") + v.sound + ".wav", meow);
+            groups += std::string(", ") + v.sound + ": { files: [" + v.sound + ".wav], delay_frames: 0 }";
+        }
         write("audio/voice_sfx.ruk",
-              "SetName: Voice\nFolder: voice\nChannels: { main: {} }\n"
-              "SoundEffectGroups: { Meow: { files: [meow.ogg], delay_frames: 0 } }\n");
+              "SetName: Voice\nFolder: voice\nChannels: { main: {} }\nSoundEffectGroups: { " + groups + " }\n");
         core->LoadSoundEffectSet("voice_sfx.ruk", true, false);
         engine->finish_loads();
         add_listener();
@@ -463,6 +479,30 @@ TEST_F(CatVoiceMouth, TheMouthOpensWithWhatTheVoiceHasReallyPlayed) {
     backend->render(9600);
     frame();
     EXPECT_TRUE(mouth_open());
+}
+
+// The same through WAV voices: each new voice replaces the one before on the cat's source, and
+// the mouth follows the samples the mixer has played of it.
+TEST_F(CatVoiceMouth, AWavVoiceOpensTheMouthWhileItIsLoud) {
+    for (const WavVoice& v : kWavVoices) {
+        SCOPED_TRACE(v.sound);
+        parts->play_voice(v.sound, true, 1, 1);
+        frame();
+        engine->finish_loads();
+        frame();
+        ASSERT_EQ(parts->voice_source->sounds.size(), 1u);
+        ASSERT_NE(parts->voice_source->sounds[0]->voice, nullptr);
+        ASSERT_EQ(parts->voice_source->sounds[0]->data->path, std::string("audio/voice/") + v.sound + ".wav");
+        backend->render(4800);
+        frame();
+        EXPECT_FALSE(mouth_open()) << "the first 0.1 s is silent";
+        backend->render(9600);
+        frame();
+        EXPECT_TRUE(mouth_open()) << "the last 0.1 s heard is the start of the loud half";
+        backend->render(9600);
+        frame();
+        EXPECT_FALSE(mouth_open()) << "the voice has ended";
+    }
 }
 
 }  // namespace
