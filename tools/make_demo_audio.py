@@ -6,7 +6,7 @@ Music is composed here from a seeded melody over a I-vi-IV-V progression and ren
 note; sox shapes the sound effects and the ambience, oggenc encodes everything. Run it from the
 repository root: tools/make_demo_audio.py (with "battle", only the battle's sounds and their set; with "npcvoices", only the voices of the
 people the player talks to; with "battleui", only
-the battle interface's sounds and the interface's set; with "weather", only the storm's and the kaiju's; with "housecat", only a house cat's frame sounds; with "event", only the sounds of what an event's outcome gives its cat and of its torn picture; with "drawers", only the slide of the house's drawers). The output is committed, so keep it small: music is
+the battle interface's sounds and the interface's set; with "weather", only the storm's and the kaiju's; with "housecat", only a house cat's frame sounds; with "event", only the sounds of what an event's outcome gives its cat and of its torn picture; with "drawers", only the slide of the house's drawers; with "cutscenes", only the cutscenes' soundtracks). The output is committed, so keep it small: music is
 mono 22050 Hz at a low Vorbis quality."""
 import array
 import math
@@ -274,6 +274,34 @@ def drawer_sounds():
     "DrawerClose_*" of ui_sfx.ruk)."""
     sox_effect(os.path.join(ROOT, "ui", "drawer_slide.ogg"), "synth", "0.3", "brownnoise", "vol", "0.6", "bandpass", "650",
                "1.5q", "tremolo", "22", "35", "fade", "q", "0.04", "0.3", "0.12", "gain", "-n", "-10")
+
+
+def cutscene_soundtracks():
+    """The intro's soundtrack ("audio/cutscenes/game_intro_music.ogg"), as long as its movie (two
+    and a half seconds): a night chord swelling out of the black, bells climbing with the moon, a
+    higher one as the name comes up, and the chord settling as the picture fades out. Mono 22050 Hz
+    like the silence that the music player queues behind it, which a stream takes only at its own
+    rate; every note dies away inside the track, which is heard once and never loops."""
+    length = 2.5
+    track = Track(length)
+
+    def note(start, midi, dur, kind, vel):
+        track.add(start, voice(midi_freq(midi), min(dur, length - start), kind, vel))
+
+    for n in (48, 55, 64):
+        note(0.0, n, length, "pad", 0.35)
+    note(0.10, 36, 1.6, "bass", 0.25)
+    for start, n in ((0.10, 67), (0.45, 72), (0.80, 76), (1.15, 79)):
+        note(start, n + 12, 1.2, "bell", 0.45)
+    note(1.40, 96, 1.1, "bell", 0.3)
+    note(1.75, 72, 0.75, "bell", 0.25)
+    note(1.75, 76, 0.75, "bell", 0.2)
+    # The last third of a second fades to nothing, with the picture.
+    fade = int(0.35 * RATE)
+    buf = track.buf
+    for i in range(fade):
+        buf[len(buf) - fade + i] *= 1.0 - (i + 1) / fade
+    track.write_ogg(os.path.join(ROOT, "cutscenes", "game_intro_music.ogg"), quality=-1)
 
 
 def battle_interface_sounds():
@@ -684,6 +712,10 @@ def main():
     if sys.argv[1:] == ["drawers"]:
         drawer_sounds()
         return 0
+    # The cutscenes' soundtracks alone.
+    if sys.argv[1:] == ["cutscenes"]:
+        cutscene_soundtracks()
+        return 0
     # The battle's own sounds and their set alone, leaving every other file as it is.
     if sys.argv[1:] == ["battle"]:
         battle_sounds()
@@ -708,6 +740,7 @@ def main():
     house_cat_sounds()
     event_outcome_sounds()
     drawer_sounds()
+    cutscene_soundtracks()
     sox_effect(os.path.join(ROOT, "util", "silence.ogg"), "trim", "0", "1")
     layered_song("main_menu", seed=11, bpm=100, bars=8)
     radio_song("catsanova", seed=21, bpm=112, bars=8, lead="pluck")

@@ -94,11 +94,16 @@ swf::DisplayObjectContainer* movie_object(Renderer* renderer) {
     return renderer != nullptr ? dynamic_cast<swf::DisplayObjectContainer*>(renderer->display) : nullptr;
 }
 
-// Seconds into the soundtrack: the first music layer that sounds.
-double soundtrack_seconds(QuilsicController* music) {
+// The cutscene's own soundtrack as the music plays it: the first music layer that sounds, when
+// that is the soundtrack and a voice plays it. Null while other music plays (a cutscene that
+// kept the music and brought only a sound-effects track), or where nothing can play it (no audio
+// device): a position that never moves is no time to keep in step with.
+SoundStream* playing_soundtrack(QuilsicController* music, const std::string& file) {
     SoundStream* stream = music != nullptr && music->music_player != nullptr ? music->music_player->first_stream() : nullptr;
-    if (stream == nullptr || stream->rate == 0) return 0.0;
-    return static_cast<double>(stream->samples_played()) / static_cast<double>(stream->rate);
+    if (file.empty() || stream == nullptr || stream->voice == nullptr || stream->rate == 0 || stream->chunks.empty() ||
+        stream->chunks.front()->path != file)
+        return nullptr;
+    return stream;
 }
 
 }  // namespace
@@ -217,6 +222,7 @@ void SwfCutscene::init(std::string cutscene_name, std::function<void()> end_call
     // its sound-effects track plays beside it.
     const std::string music_file = "audio/cutscenes/" + name + "_music.ogg";
     const std::string sounds_file = "audio/cutscenes/" + name + "_sfx.ogg";
+    if (resource_file_exists(music_file)) soundtrack_file = music_file;
     if (resource_file_exists(music_file) || resource_file_exists(sounds_file))
         if (auto* music = FindOrCreateSharedComponent<QuilsicController>()) {
             music->PlayOneShot(music_file, sounds_file, keep_music);
@@ -303,11 +309,8 @@ void SwfCutscene::unlocked_update() {
 void SwfCutscene::update() {
     if (director == nullptr) return;
     swf::MovieClip* clip = movie();
-    if (has_audio && clip != nullptr && movie_renderer != nullptr) {
-        const double movie_seconds = (clip->current_frame + clip->frame_time) / 60.0;
-        movie_renderer->time_scale =
-            soundtrack_speed(soundtrack_seconds(FindSceneComponent<QuilsicController>()), movie_seconds);
-    }
+    if (has_audio && clip != nullptr && movie_renderer != nullptr)
+        movie_renderer->time_scale = soundtrack_pace((clip->current_frame + clip->frame_time) / 60.0);
     if (skip_hold >= 1.0) {
         skipping = true;
         if (has_audio) {
@@ -349,6 +352,26 @@ void SwfCutscene::update() {
         return;
     }
     closing = begin_on_layer(*director, "FadeFromBlack", close);
+}
+
+double SwfCutscene::soundtrack_pace(double movie_seconds) {
+    SoundStream* track = playing_soundtrack(FindSceneComponent<QuilsicController>(), soundtrack_file);
+    if (track == nullptr) return 1.0;
+    const uint64_t played = track->samples_played();
+    // Played out before the movie: the silence the music goes on with is no soundtrack.
+    if (played >= track->chunk_lengths().front()) return 1.0;
+    const double heard = static_cast<double>(played) / static_cast<double>(track->rate);
+    // The mixer takes its samples in bursts, and a device may take a few hundred milliseconds to
+    // take its first: a position that stands still for a moment still leads the movie, which only
+    // slows a little meanwhile. One that stands while the movie plays on for longer has stopped
+    // (or never started), and the movie goes on at its own pace until it moves again.
+    if (heard != soundtrack_heard || movie_seconds < soundtrack_still_since) {
+        soundtrack_heard = heard;
+        soundtrack_still_since = movie_seconds;
+    } else if (movie_seconds - soundtrack_still_since > kSoundtrackStallSeconds) {
+        return 1.0;
+    }
+    return soundtrack_speed(heard, movie_seconds);
 }
 
 void SwfCutscene::end() {

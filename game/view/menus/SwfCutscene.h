@@ -58,6 +58,13 @@ public:
     void SetFallbackCatArt(const std::string& prefix, const std::string& custom_cat);
     // The skip banner's fade; at 0 it is not drawn at all (drawn as a layer, it would test depth).
     void set_banner_alpha(double alpha);
+    // The movie's speed at this step to keep in step with the soundtrack; its own (1.0) while no
+    // soundtrack plays: none, no voice to play it, one played out, or one that stands still.
+    double soundtrack_pace(double movie_seconds);
+
+    // Seconds of the movie that may pass while the soundtrack's position stands still before the
+    // soundtrack is taken as not playing.
+    static constexpr double kSoundtrackStallSeconds = 0.5;
 
     // "PauseGame" and "UnpauseGame": the soundtrack waits with the game.
     std::unique_ptr<EventListener> pause_listener;
@@ -75,6 +82,11 @@ public:
     bool closing = false;
     std::string name;
     std::string movie_path;
+    // The cutscene's own soundtrack file, "" when it has none; the position at which it was last
+    // seen to move, and the movie's time then.
+    std::string soundtrack_file;
+    double soundtrack_heard = -1.0;
+    double soundtrack_still_since = 0.0;
     // The unlock popup shown once the movie is over ("" for none), and the frame of its shell.
     std::string popup_text;
     std::string popup_frame;

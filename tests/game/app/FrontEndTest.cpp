@@ -298,14 +298,15 @@ protected:
 // with the left button held from its start (the skip control) it is cut short. The intro's art
 // tests neither depth nor stencil: played out, it leaves the window without a depth-stencil
 // buffer; the skip banner, shown while the button is held, is drawn as a layer and makes one.
-// Nothing plays under an intro without a soundtrack of its own; the title starts its music
-// without the entry's intro, and no ambience.
+// Under the intro its own soundtrack plays, until a skip lets it go, and nothing else: neither
+// the title's music nor the house's evening ambience. The title starts its music without the
+// entry's intro, and no ambience.
 template <bool kHoldSkip> class IntroProbe : public SyntheticHand {
 public:
     using SyntheticHand::SyntheticHand;
 
     static constexpr const char* kChecks[] = {"intro first", "scenes below wait", "title after the intro", "scenes woken",
-                                              "silence under the intro", "the title's music alone"};
+                                              "only its soundtrack under the intro", "the title's music alone"};
 
 private:
     // The music director's music entry and ambience loop, "none" for either when nothing plays.
@@ -321,11 +322,15 @@ private:
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
-        // The first sound heard under the intro is the one reported.
-        if (std::string& heard = results_["silence under the intro"]; live("Cutscene") && !live("MainMenu") &&
-                                                                       (heard.empty() || heard == "ok")) {
+        // The first sound heard under the intro that is not its own is the one reported.
+        if (std::string& heard = results_["only its soundtrack under the intro"]; live("Cutscene") && !live("MainMenu") &&
+                                                                                  (heard.empty() || heard == "ok")) {
             const std::string now = playing(d);
-            heard = now == "music none, ambience none" ? "ok" : now;
+            Scene* cs = d.GetLiveScene("Cutscene");
+            auto* intro = static_cast<menus::SwfCutscene*>(cs->first_of_type(menus::SwfCutscene::kTypeId));
+            const bool own = now == "music audio/cutscenes/game_intro_music.ogg, ambience none";
+            const bool let_go = intro != nullptr && intro->skipping && now == "music none, ambience none";
+            heard = own || let_go ? "ok" : now;
         }
         if (Scene* cs = d.GetLiveScene("Cutscene"))
             if (auto* intro = static_cast<menus::SwfCutscene*>(cs->first_of_type(menus::SwfCutscene::kTypeId))) {

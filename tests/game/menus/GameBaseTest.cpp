@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +13,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "audio/SoundEffect/AudioEngine.h"
+#include "audio/SoundStream/SoundStream.h"
+#include "audio/backend/NullAudioBackend.h"
 #include "audio/SoundEffect/ReverbSettings.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
@@ -27,6 +31,7 @@
 #include "engine/Startup/SettingsFile.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Transform.h"
@@ -74,6 +79,7 @@
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
 #include "tests/brennicswf/renderer/ScriptSupport.h"
+#include "tests/common/RunCommand.h"
 
 namespace brennic::menus {
 namespace {
@@ -117,8 +123,19 @@ public:
 
 struct Base {
     // `first_folder`, when given, lies over the demo's files; `stored` are settings from before.
+    // The game sounds on the in-memory mixer, which mixes only when a test says so: a device's
+    // real time would hold the intro's movie to its soundtrack however fast the test steps, where
+    // a soundtrack that stands leaves it at its own pace. `audio_device` false: no device opens.
     explicit Base(bool restarted, const std::string& first_folder = {},
-                  std::vector<std::pair<std::string, std::string>> stored = {}) {
+                  std::vector<std::pair<std::string, std::string>> stored = {}, bool audio_device = true) {
+        AudioEngine::backend_factory() = [this, audio_device] {
+            auto memory = std::make_unique<NullAudioBackend>();
+            memory->refuse_device = !audio_device;
+            memory->keep_output = false;
+            // Without a device the engine is never made, and the mixer goes with it.
+            mixer = audio_device ? memory.get() : nullptr;
+            return std::unique_ptr<AudioBackend>(std::move(memory));
+        };
         ResourceManager::clear();
         reset_file_cache();
         if (first_folder.empty())
@@ -147,6 +164,7 @@ struct Base {
         director.reset();
         // The campaign's guide started the process's audio engine: the next test starts its own.
         AudioEngine::shutdown();
+        AudioEngine::backend_factory() = &make_faudio_backend;
         widget_hooks().instantiate_symbol = {};
         ResourceManager::clear();
         reset_file_cache();
@@ -214,6 +232,7 @@ struct Base {
     SettingsFile settings;
     test::TempUserFolder saves;
     TestProgram program;
+    NullAudioBackend* mixer = nullptr;
     std::unique_ptr<Director> director = std::make_unique<Director>();
     GameBase* base = nullptr;
     DebugConsole* console = nullptr;
@@ -433,28 +452,166 @@ TEST(SwfCutscene, TheMoviesScriptFunctionsPlaySoundsHideClipsAndStandInCats) {
     EXPECT_LT(std::stoll(number), 1000000);
 }
 
-// A cutscene with a soundtrack of its own makes it the music and follows it; a skip lets it go
-// at once. Without one the music is left to the caller.
+// A cutscene with a soundtrack of its own (the demo's intro) makes it the music and follows it;
+// a skip lets it go at once. Without one (the demo's first ending) the music is left to the caller.
 TEST(SwfCutscene, ItsOwnSoundtrackBecomesTheMusicUntilASkip) {
     for (const bool soundtrack : {true, false}) {
         SCOPED_TRACE(soundtrack ? "a soundtrack" : "no soundtrack");
-        test::TempUserFolder over;
-        if (soundtrack) {
-            std::filesystem::create_directories(over.folder() + "audio/cutscenes");
-            std::filesystem::copy_file(std::string(QUILL_SOURCE_DIR) + "/demo/audio/util/silence.ogg",
-                                       over.folder() + "audio/cutscenes/game_intro_music.ogg");
+        Base b(true);
+        if (!soundtrack) {
+            ASSERT_GT(b.steps_to_title(400), 0);
+            SwfCutscene::PlayCutscene(*b.director, "game_ending_1", {}, {}, false, false);
         }
-        Base b(true, over.folder());
-        SwfCutscene* intro = b.cutscene();
-        ASSERT_NE(intro, nullptr);
-        EXPECT_EQ(intro->has_audio, soundtrack);
+        SwfCutscene* shown = b.cutscene();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->has_audio, soundtrack);
         auto* music = static_cast<music::QuilsicController*>(b.director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
-        EXPECT_EQ(music != nullptr && music->current_music == "audio/cutscenes/game_intro_music.ogg", soundtrack);
-        intro->skip_hold = 1.0;
+        ASSERT_NE(music, nullptr);
+        if (soundtrack)
+            EXPECT_EQ(music->current_music, "audio/cutscenes/game_intro_music.ogg");
+        else
+            EXPECT_EQ(music->current_music.rfind("main_menu", 0), 0u) << music->current_music;
+        shown->skip_hold = 1.0;
         b.director->update();
-        EXPECT_TRUE(intro->skipping);
-        EXPECT_FALSE(intro->has_audio);
+        EXPECT_TRUE(shown->skipping);
+        EXPECT_FALSE(shown->has_audio);
     }
+}
+
+// A tone of the given seconds, mono at 22050 Hz as the silence that the music goes on with.
+void write_tone(const std::string& path, double seconds) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    bool ok = false;
+    test::run_command("sox -q -n -r 22050 -c 1 -b 16 -t wav - synth " + std::to_string(seconds) +
+                          " sine 330 vol 0.3 2>/dev/null | oggenc -Q -o '" + path + "' -",
+                      &ok);
+    EXPECT_TRUE(ok) << path << " could not be made";
+}
+
+// Mixes the given seconds of sound, a tenth of a second at a time, and lets the decoder of the
+// first music layer answer each, as a device's pace would.
+void mix(Base& b, double seconds) {
+    if (b.mixer == nullptr) return;
+    auto* music = static_cast<music::QuilsicController*>(b.director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
+    for (double left = seconds; left > 1e-9; left -= 0.1) {
+        b.mixer->render(static_cast<uint32_t>(std::min(left, 0.1) * 48000.0 + 0.5));
+        SoundStream* s = music != nullptr && music->music_player != nullptr ? music->music_player->first_stream() : nullptr;
+        for (int k = 0; s != nullptr && k < 5000 && s->busy(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The intro over a soundtrack of the test's, on the mixer of the test, which mixes when the
+// test says so: as a device that plays in step with the game, late, never, or not at all.
+struct MixedIntro {
+    // `soundtrack`: seconds of a soundtrack of the test's, 0 for the demo's own; `device` false:
+    // no device opens, and the game runs without audio.
+    MixedIntro(double soundtrack, bool device) {
+        if (soundtrack > 0.0) write_tone(over.folder() + "audio/cutscenes/game_intro_music.ogg", soundtrack);
+        base = std::make_unique<Base>(true, over.folder(), std::vector<std::pair<std::string, std::string>>{}, device);
+        intro = base->cutscene();
+    }
+    SoundStream* soundtrack() const {
+        auto* music = static_cast<music::QuilsicController*>(
+            base->director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
+        return music != nullptr && music->music_player != nullptr ? music->music_player->first_stream() : nullptr;
+    }
+    double soundtrack_seconds() const {
+        SoundStream* s = soundtrack();
+        return s != nullptr && s->rate != 0 ? static_cast<double>(s->samples_played()) / s->rate : 0.0;
+    }
+    double movie_seconds() const { return (intro->movie()->current_frame + intro->movie()->frame_time) / 60.0; }
+    void mix(double seconds) { menus::mix(*base, seconds); }
+
+    test::TempUserFolder over;
+    std::unique_ptr<Base> base;
+    SwfCutscene* intro = nullptr;
+};
+
+// The intro's movie (150 frames, two and a half seconds) keeps in step with its soundtrack while
+// the soundtrack plays: one a second ahead doubles the movie's speed, one a second behind halves
+// it, and one that starts a moment late slows the movie a little, without a jump in its speed.
+// A soundtrack that does not play (no device, a position that stands, one played out before the
+// movie) leaves the movie at its own speed, so that it ends in about its own length instead of
+// slowing towards a standstill that only a skip would end.
+TEST(SwfCutscene, TheMovieKeepsInStepWithItsSoundtrackWhileItPlaysAndGoesAtItsOwnPaceWhenItDoesNot) {
+    struct Case {
+        const char* what;
+        double soundtrack;          // seconds; 0: the demo's own
+        bool device;
+        int mix_from, mix_until;    // the steps after which a step's sound is mixed
+        int shift_at;               // after this step the soundtrack (+) or the movie (-) leaps ahead
+        double shift;               // by these seconds; the next step's speed is 2 to this power
+        int ends_from, ends_by;     // the step at which the movie stops on its last frame
+        int own_pace_from;          // from this step on its speed is its own, exactly; -1: not asked
+    };
+    const Case cases[] = {
+        {"in step", 5.0, true, 0, 1000, -1, 0.0, 148, 151, -1},
+        {"a second ahead", 5.0, true, 0, 1000, 60, 1.0, 105, 125, -1},
+        {"a second behind", 5.0, true, 0, 1000, 60, -1.0, 100, 120, -1},
+        {"starts late", 5.0, true, 18, 1000, -1, 0.0, 158, 170, -1},
+        {"never moves", 5.0, true, 0, 0, -1, 0.0, 148, 160, 40},
+        {"stops midway", 5.0, true, 0, 60, -1, 0.0, 148, 160, 100},
+        {"played out before the movie", 0.5, true, 0, 32, -1, 0.0, 148, 151, 33},
+        {"no device", 0.0, false, 0, 1000, -1, 0.0, 148, 151, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MixedIntro run(c.soundtrack, c.device);
+        ASSERT_NE(run.intro, nullptr);
+        ASSERT_TRUE(run.intro->has_audio) << "the intro brings its soundtrack";
+        ASSERT_NE(run.intro->movie(), nullptr);
+        Director& d = *run.base->director;
+        int ended = -1, off_pace = -1;
+        double last_speed = 1.0, largest_change = 0.0;
+        for (int step = 0; step < 400 && ended < 0; ++step) {
+            d.update();
+            const double speed = run.intro->movie_renderer->time_scale;
+            if (step == c.shift_at + 1) EXPECT_NEAR(speed, std::pow(2.0, c.shift), 0.03) << "after the leap";
+            if (c.own_pace_from >= 0 && step >= c.own_pace_from && speed != 1.0 && off_pace < 0) off_pace = step;
+            if (step != c.shift_at + 1) largest_change = std::max(largest_change, std::fabs(speed - last_speed));
+            last_speed = speed;
+            d.unlocked_update(d.dt);
+            if (!run.intro->movie()->playing()) ended = step;
+            if (step >= c.mix_from && step < c.mix_until) run.mix(1.0 / 60.0);
+            if (step == c.shift_at && c.shift > 0.0) run.mix(c.shift);
+            if (step == c.shift_at && c.shift < 0.0) {
+                swf::MovieClip* movie = run.intro->movie();
+                movie->gotoAndPlay(movie->current_frame - static_cast<int32_t>(c.shift * 60.0));
+            }
+            if (c.device && c.mix_until == 1000 && c.shift == 0.0 && step == 140)
+                EXPECT_NEAR(run.movie_seconds(), run.soundtrack_seconds(), 0.1) << "in step with the soundtrack";
+        }
+        EXPECT_GE(ended, c.ends_from);
+        EXPECT_LE(ended, c.ends_by);
+        EXPECT_EQ(off_pace, -1) << "a step off the movie's own pace";
+        if (c.own_pace_from < 0 && c.shift == 0.0) EXPECT_LT(largest_change, 0.03) << "the speed changes without a jump";
+    }
+}
+
+// A cutscene that brings only its sounds and keeps the music goes at its own pace: the music
+// that plays on has its own time, which the movie has nothing to keep in step with.
+TEST(SwfCutscene, OneWithOnlyItsSoundsUnderTheMusicItKeptGoesAtItsOwnPace) {
+    test::TempUserFolder over;
+    write_tone(over.folder() + "audio/cutscenes/game_ending_1_sfx.ogg", 1.0);
+    Base b(true, over.folder());
+    ASSERT_GT(b.steps_to_title(400), 0);
+    mix(b, 3.0);
+    auto* music = static_cast<music::QuilsicController*>(b.director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
+    ASSERT_NE(music, nullptr);
+    ASSERT_GT(music->music_player->GetPositionSeconds(), 2.5) << "the title's music has played on";
+    SwfCutscene::PlayCutscene(*b.director, "game_ending_1", {}, {}, false, true);
+    SwfCutscene* shown = b.cutscene();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->has_audio);
+    ASSERT_NE(shown->movie(), nullptr);
+    EXPECT_EQ(music->current_music.rfind("main_menu", 0), 0u) << "the music is kept";
+    for (int step = 0; step < 30; ++step) {
+        b.director->update();
+        ASSERT_EQ(shown->movie_renderer->time_scale, 1.0) << "step " << step;
+        b.director->unlocked_update(b.director->dt);
+        mix(b, 1.0 / 60.0);
+    }
+    EXPECT_EQ(shown->movie()->current_frame, 30);
 }
 
 // The collar grid fits the offer: the smallest square of 3 to 10 columns that holds the free
