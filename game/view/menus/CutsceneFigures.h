@@ -1,8 +1,9 @@
 // The party's cats on a cutscene clip (the boss introductions, the adventure cards, the act
 // selection's panel): each cat an animated figure on an entity of its own, whose "CatTest" clip
 // is never drawn by itself but only through the clip's places "cat0" to "cat3", which the clip's
-// frame scripts hand over with "initCharacterPlaceholder". The figures outlive nothing: the
-// cutscene destroys them when it ends, and a place holds its figure only weakly.
+// frame scripts hand over with "initCharacterPlaceholder". The cutscene owns its figures and
+// destroys them when it ends; a place holds its figure only weakly, so a figure gone first is
+// no longer drawn.
 #pragma once
 
 #include <cstdint>
