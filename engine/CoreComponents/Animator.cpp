@@ -333,18 +333,65 @@ void Animator::hold_direction() {
     transform->previous_flip.x = current.direction;
 }
 
+int32_t Animator::transition_value(int32_t from, int32_t to) const {
+    if (state_table == nullptr) return 0;
+    const auto it = state_table->transition_values.find({from, to});
+    return it == state_table->transition_values.end() ? 0 : it->second;
+}
+
+void Animator::change_state() {
+    bool special = false;
+    const std::string* transition = nullptr;
+    const std::string* turn = nullptr;
+    if (state_table != nullptr) {
+        if (current.state != requested.state)
+            if (const auto it = state_table->transitions.find({current.state, requested.state});
+                it != state_table->transitions.end())
+                transition = &it->second;
+        if (transition == nullptr && current.direction != requested.direction)
+            if (const auto it = state_table->turns.find({requested.state, requested.direction});
+                it != state_table->turns.end())
+                turn = &it->second;
+    }
+    if (transition != nullptr) {
+        special = start_special(*transition, transition_value(current.state, requested.state));
+    } else if (turn != nullptr) {
+        direction_pending = true;
+        special = start_special(*turn, transition_value(current.state, requested.state));
+        direction_pending = special;
+    }
+    swf::MovieClip* animated = get_target();
+    swf::MovieClip* ani = get_ani_clip();
+    const bool same = ani != nullptr && requested.animation == current.animation && requested.state == current.state;
+    const int32_t ani_frame = ani != nullptr ? ani->current_frame : -1;
+    const swf::Timeline* ani_symbol = ani != nullptr ? ani->definition() : nullptr;
+    const int32_t animated_frame = animated != nullptr ? animated->current_frame : -1;
+    current = requested;
+    if (!special) {
+        if (running.active) finish(running);
+        const bool shown = start_animation(current.animation, current.state_name);
+        animated = get_target();
+        swf::MovieClip* now = get_ani_clip();
+        if (shown && same && now != nullptr && now->definition() == ani_symbol && animated != nullptr &&
+            animated->current_frame != animated_frame)
+            now->gotoFrame(ani_frame);
+        running.clear();
+    }
+}
+
+void Animator::commit_state() {
+    if (get_target() == nullptr || running.active || queued.active || current == requested) return;
+    change_state();
+    hold_direction();
+}
+
 void Animator::late_unlocked_update() {
     if (destroy_entity_pending) destroy_entity();
     if (get_target() == nullptr) return;
-    const auto value_of = [this](int32_t from, int32_t to) {
-        if (state_table == nullptr) return 0;
-        const auto it = state_table->transition_values.find({from, to});
-        return it == state_table->transition_values.end() ? 0 : it->second;
-    };
 
     bool changed = !(current == requested);
     if (running.active)
-        changed = changed && running.priority >= 0 && value_of(current.state, requested.state) > running.priority;
+        changed = changed && running.priority >= 0 && transition_value(current.state, requested.state) > running.priority;
     if (force_update) {
         animation_over = true;
         force_update = false;
@@ -359,43 +406,7 @@ void Animator::late_unlocked_update() {
     if (queued.active) {
         commit();
     } else if (changed) {
-        bool special = false;
-        const std::string* transition = nullptr;
-        const std::string* turn = nullptr;
-        if (state_table != nullptr) {
-            if (current.state != requested.state)
-                if (const auto it = state_table->transitions.find({current.state, requested.state});
-                    it != state_table->transitions.end())
-                    transition = &it->second;
-            if (transition == nullptr && current.direction != requested.direction)
-                if (const auto it = state_table->turns.find({requested.state, requested.direction});
-                    it != state_table->turns.end())
-                    turn = &it->second;
-        }
-        if (transition != nullptr) {
-            special = start_special(*transition, value_of(current.state, requested.state));
-        } else if (turn != nullptr) {
-            direction_pending = true;
-            special = start_special(*turn, value_of(current.state, requested.state));
-            direction_pending = special;
-        }
-        swf::MovieClip* animated = get_target();
-        swf::MovieClip* ani = get_ani_clip();
-        const bool same = ani != nullptr && requested.animation == current.animation && requested.state == current.state;
-        const int32_t ani_frame = ani != nullptr ? ani->current_frame : -1;
-        const swf::Timeline* ani_symbol = ani != nullptr ? ani->definition() : nullptr;
-        const int32_t animated_frame = animated != nullptr ? animated->current_frame : -1;
-        current = requested;
-        if (!special) {
-            if (running.active) finish(running);
-            const bool shown = start_animation(current.animation, current.state_name);
-            animated = get_target();
-            swf::MovieClip* now = get_ani_clip();
-            if (shown && same && now != nullptr && now->definition() == ani_symbol && animated != nullptr &&
-                animated->current_frame != animated_frame)
-                now->gotoFrame(ani_frame);
-            running.clear();
-        }
+        change_state();
     }
     hold_direction();
     if (queued.active) commit();

@@ -125,6 +125,10 @@ public:
     void play_then_destroy(const std::string& animation);
     // Starts the queued request now rather than at the next update.
     void commit_queued();
+    // Shows the requested state now rather than at the next update, so that the caller may place
+    // the state's inner clip (start it at another frame, say) before it is first drawn. While a
+    // request runs or waits this does nothing: its end hands back to the state anyway.
+    void commit_state();
     // Completes the queued request without playing it.
     void finish_queued();
     void restart(bool drop_callback);
@@ -167,6 +171,10 @@ private:
     // Starts a transition or turn as the running request; false when the clip lacks it.
     bool start_special(const std::string& animation, int32_t priority);
     void hold_direction();
+    int32_t transition_value(int32_t from, int32_t to) const;
+    // The state change of the late update: the transition or turn that leads to the requested
+    // state, else its animation, keeping the inner frame when only the label changed.
+    void change_state();
 
     const swf::Timeline* set_symbol_ = nullptr;
     const AnimationSet* set_ = nullptr;

@@ -2,21 +2,18 @@
 
 #include <algorithm>
 
-#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
-#include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
-#include "game/rules/content/Tilesets.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/cats/CatParts.h"
-#include "game/view/menus/CatAdventureCutscene.h"
 #include "game/view/menus/ChapterIntroCutscene.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -62,21 +59,15 @@ void BossIntroCutscene::init(std::string boss, std::string fallback) {
         campaign != nullptr ? campaign->GetAdventureCats() : std::vector<const cats::CatData*>{};
     const int32_t speakers = int32_t(std::min<size_t>(party.size(), 4));
     talker = speakers > 0 ? random_index(speakers, thread_random) : 0;
-    figures = place_party(*own_scene, entity, *r, party);
-    if (auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(r->display)) {
+    figures = make_cutscene_figures(*own_scene, party, CutsceneFigureLook{.state_table = kTypeId, .facing = "B"});
+    if (auto* clip = dynamic_cast<swf::MovieClip*>(r->display)) {
+        bind_cutscene_places(*clip, this);
         const PooledHandle<BossIntroCutscene> self(this);
         clip->ensureBindings().bind_function("PlayCatTalkAnimation", [self] {
-            BossIntroCutscene* c = self.get();
-            if (c == nullptr || c->talker >= int32_t(c->figures.size()) || c->figures[size_t(c->talker)] == nullptr) return;
-            c->figures[size_t(c->talker)]->play_voice("Normal", false, 1.0, 1.0);
+            if (BossIntroCutscene* c = self.get()) c->PlayCatTalkAnimation();
         });
-        // A background clip of the timeline shows the chapter the fight is in.
-        clip->ensureBindings().bind_function("SetTilesetFrame", [self](swf::MovieClip* ground) {
-            BossIntroCutscene* c = self.get();
-            if (c == nullptr || ground == nullptr || c->director == nullptr) return;
-            const std::string tileset = content::current_tileset(c->director->context);
-            ground->gotoAndStopLabel(content::tileset_content().entry(tileset, "event_piece_frame", "alley"));
-        });
+        // Its first frame's scripts hand over the places, which needs the figures made.
+        if (clip->current_frame < 0) clip->gotoFrame(0);
     }
     const RukObject& entry = info.child(boss_key);
     StringsDatabase& db = strings_database();
@@ -94,6 +85,13 @@ void BossIntroCutscene::init(std::string boss, std::string fallback) {
         set_box(*r, "catquote",
                 localised_pick(ruk_file("data/catquotes.ruk").child("vs_boss_quotes").child(party[size_t(talker)]->class_name),
                                "CAT_QUOTE_ERROR"));
+}
+
+void BossIntroCutscene::end() { destroy_cutscene_figures(figures); }
+
+void BossIntroCutscene::PlayCatTalkAnimation() {
+    if (Animator* animator = figure_animator(figures, size_t(talker))) animator->play_in_state("StartTurn", "_DEFAULT", {}, false);
+    if (cats::CatParts* parts = figure_parts(figures, size_t(talker))) parts->play_voice("Normal", false, 1.0, 1.0);
 }
 
 }  // namespace brennic::menus

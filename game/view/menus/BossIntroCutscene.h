@@ -1,7 +1,7 @@
-// The party facing a boss on the transition into its fight: each cat of the run drawn into the
-// clip's places "cat0" to "cat3", the boss's name, portrait and taunt from
-// "data/boss_cutscene_info.ruk", the party's name, and one cat's answer, whose bubble points at
-// it. The transition's own timeline plays it and starts the battle; the cutscene goes with it.
+// The party facing a boss on the transition into its fight: each cat of the run an animated
+// figure, seen from behind, in the clip's places "cat0" to "cat3"; the boss's name, portrait and
+// taunt from "data/boss_cutscene_info.ruk", the party's name, and one cat's answer, whose bubble
+// points at it. The transition's own timeline plays it and starts the battle; the cutscene goes with it.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,8 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/menus/CutsceneFigures.h"
 #include "game/view/menus/Uses.h"
-
-namespace brennic::cats {
-class CatParts;
-}  // namespace brennic::cats
 
 namespace brennic::menus {
 
@@ -22,13 +19,16 @@ public:
     // `boss` names the introduction; one the file lacks shows `fallback`'s. Without a renderer on
     // the entity nothing is shown.
     void init(std::string boss, std::string fallback);
+    void end() override;
+    // The clip's cue: the cat that answers turns and speaks.
+    void PlayCatTalkAnimation();
 
     // The introduction shown (the boss or the fallback).
     std::string boss_key;
     // The cat that answers the boss: an index into the party's first four.
     int32_t talker = 0;
     // One per cat of the run, in the run's order; the cat of place "cat" + i.
-    std::vector<cats::CatParts*> figures;
+    CutsceneFigureList figures;
 };
 
 }  // namespace brennic::menus

@@ -1,9 +1,9 @@
 #include "game/view/menus/CatAdventureCutscene.h"
 
-#include "brennicswf/renderer/DisplayObjectContainer.h"
-#include "brennicswf/util/ScriptBindings.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
@@ -17,7 +17,6 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/core/Random.h"
-#include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
 
@@ -66,23 +65,6 @@ void set_defeat_stingers(Renderer& r, QuilDirector& campaign) {
 
 }  // namespace
 
-std::vector<cats::CatParts*> place_party(Scene& scene, Entity* entity, Renderer& r, const std::vector<const cats::CatData*>& party) {
-    std::vector<cats::CatParts*> figures;
-    for (size_t i = 0; i < party.size() && i < 4; ++i) {
-        const std::string place = "cat" + std::to_string(i);
-        cats::CatParts* figure =
-            r.find_child(place) != nullptr ? scene.AddComponent<cats::CatParts>(entity, party[i], place, false) : nullptr;
-        // A kitten, or a cat that grew or shrank, stands at its own size beside the others.
-        if (figure != nullptr) figure->size_scale = party[i]->GetSizeScale(false);
-        figures.push_back(figure);
-    }
-    // A place no cat stands in is not shown.
-    for (size_t i = party.size(); i < 4; ++i)
-        if (swf::DisplayObject* place = r.find_child("cat" + std::to_string(i)))
-            place->display_flags &= static_cast<uint8_t>(~swf::kVisible);
-    return figures;
-}
-
 void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
     config = std::move(given);
     Renderer* r = entity != nullptr ? entity->GetComponent<Renderer>() : nullptr;
@@ -94,18 +76,20 @@ void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
     QuilDirector* campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
     const std::vector<const cats::CatData*> party =
         campaign != nullptr ? campaign->GetAdventureCats() : std::vector<const cats::CatData*>{};
-    figures = place_party(*own_scene, entity, *r, party);
-    if (!config.face.empty())
-        for (cats::CatParts* figure : figures)
-            if (figure != nullptr) figure->set_face(config.face);
-    // The clip's timeline has the leading cat speak.
-    if (auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(r->display)) {
+    figures = make_cutscene_figures(*own_scene, party,
+                                    CutsceneFigureLook{.state_table = kTypeId,
+                                                       .facing = config.facing,
+                                                       .animation = config.animation_state,
+                                                       .face = config.face,
+                                                       .random_start_frame = config.random_start_frame});
+    if (auto* clip = dynamic_cast<swf::MovieClip*>(r->display)) {
+        bind_cutscene_places(*clip, this);
         const PooledHandle<CatAdventureCutscene> self(this);
         clip->ensureBindings().bind_function("PlayCatTalkAnimation", [self] {
-            CatAdventureCutscene* c = self.get();
-            if (c == nullptr || c->figures.empty() || c->figures.front() == nullptr || c->config.voice.empty()) return;
-            c->figures.front()->play_voice(c->config.voice, false, 1.0, 1.0);
+            if (CatAdventureCutscene* c = self.get()) c->PlayCatTalkAnimation();
         });
+        // Its first frame's scripts hand over the places, which needs the figures made.
+        if (clip->current_frame < 0) clip->gotoFrame(0);
     }
     if (campaign == nullptr) return;
     StringsDatabase& db = strings_database();
@@ -124,6 +108,15 @@ void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
         return db.get_text(campaign->IsTeamNameSingular(true) ? "CAT_RETURN_SINGULAR_TEAMNAME" : "CAT_RETURN_PLURAL_TEAMNAME");
     });
     set_defeat_stingers(*r, *campaign);
+}
+
+void CatAdventureCutscene::end() { destroy_cutscene_figures(figures); }
+
+void CatAdventureCutscene::PlayCatTalkAnimation() {
+    if (!config.start_animation.empty())
+        if (Animator* animator = figure_animator(figures, 0)) animator->play_in_state(config.start_animation, "_DEFAULT", {}, false);
+    if (!config.voice.empty())
+        if (cats::CatParts* parts = figure_parts(figures, 0)) parts->play_voice(config.voice, false, 1.0, 1.0);
 }
 
 }  // namespace brennic::menus

@@ -271,6 +271,27 @@ TEST(Animator, ADirectionChangeWithoutATurnKeepsTheInnerFrame) {
     EXPECT_EQ(t->previous_flip.x, -1) << "no blend across the flip";
 }
 
+// A state shown at once gives its caller the new inner clip to place before the next update,
+// which keeps it; behind a queued request the state waits for the update as before.
+TEST(Animator, CommitStateShowsTheStateAtOnceAndItsInnerClipKeepsWhereItWasPut) {
+    Cat cat(1012);
+    cat.animator->default_state = "B";
+    cat.animator->set_state(kLie);
+    cat.animator->commit_state();
+    EXPECT_EQ(cat.label(), "idleB") << "the back view of the lying state's idle, now";
+    ASSERT_NE(cat.ani(), nullptr);
+    cat.ani()->gotoAndPlay(2);
+    cat.step();
+    EXPECT_EQ(cat.label(), "idleB");
+    EXPECT_EQ(cat.ani()->current_frame, 3) << "the update restarted the state";
+
+    ASSERT_TRUE(cat.animator->play_in_state("hurt", ""));
+    cat.animator->set_state(kStand);
+    cat.animator->commit_state();
+    EXPECT_EQ(cat.animator->current.state, kLie) << "a queued request goes first";
+    EXPECT_EQ(cat.label(), "idleB");
+}
+
 TEST(Animator, ATurnAnimationHoldsTheOldDirectionUntilItEnds) {
     Cat cat(1008);
     cat.animator->state_table->turns[{kStand, -1}] = "turn";

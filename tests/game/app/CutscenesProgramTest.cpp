@@ -56,7 +56,7 @@ private:
         auto* card = t.entity != nullptr ? t.entity->GetComponent<menus::CatAdventureCutscene>() : nullptr;
         int n = 0;
         if (card != nullptr)
-            for (cats::CatParts* f : card->figures) n += f != nullptr ? 1 : 0;
+            for (const PooledHandle<Renderer>& f : card->figures) n += f.valid() ? 1 : 0;
         return n;
     }
     static std::string box_text(Transition& t, const char* name) {

@@ -8,7 +8,10 @@
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
@@ -22,6 +25,8 @@
 #include "game/rules/items/Equipment.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/menus/ActSelection.h"
+#include "game/view/menus/CatAdventureCutscene.h"
+#include "game/view/menus/ChapterIntroCutscene.h"
 #include "game/view/menus/Menus.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -36,7 +41,7 @@ namespace {
 
 struct Screen {
     Screen(std::array<int32_t, 3> unlocked, std::array<int32_t, 3> chosen, bool lab = false, const char* carried = nullptr,
-           bool everything_unlocked = false) {
+           bool everything_unlocked = false, int party_size = 0) {
         ResourceManager::clear();
         reset_file_cache();
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
@@ -52,14 +57,17 @@ struct Screen {
             campaign->save.CacheIntProperty("mapflag_LabUnlocked", 1);
             campaign->save.Commit();
         }
-        if (carried != nullptr) {
+        if (carried != nullptr || party_size > 0) {
             // The items' definitions say which are quest items and where they go.
             content::ContentErrors errors;
             engine.context.use_content(content::load_game_content(errors));
             auto work = engine.use_streams();
-            cats::CatData* cat = campaign->cat_database->CreateCat(3);
-            campaign->party.push_back(cat->id);
-            cat->EquipItem(items::Equipment(carried), true);
+            if (carried != nullptr) {
+                cats::CatData* cat = campaign->cat_database->CreateCat(3);
+                campaign->party.push_back(cat->id);
+                cat->EquipItem(items::Equipment(carried), true);
+            }
+            for (int i = 0; i < party_size; ++i) campaign->party.push_back(campaign->cat_database->CreateCat(i)->id);
         }
         campaign->save.unlock_everything = everything_unlocked;
         campaign->progression->unlocked_difficulty = unlocked;
@@ -214,6 +222,41 @@ TEST(ActSelectionScreen, TheShouldersStepTheDifficultyOfTheFocusedActOnly) {
     s.engine.update();
     EXPECT_EQ(s.button("a1_right")->hotkey, &controls->nforward);
     EXPECT_EQ(s.button("a2_right")->hotkey, nullptr);
+}
+
+// The party stands in front of the acts, seen from behind, each cat a figure of its own moving
+// in its place; the screen leaves the pointer alone.
+TEST(ActSelectionScreen, ThePartyStandsInFrontSeenFromBehind) {
+    Screen s({0, 0, 0}, {0, 0, 0}, false, nullptr, false, 2);
+    ASSERT_NE(s.screen, nullptr);
+    ASSERT_NE(s.screen->panel, nullptr);
+    Entity* panel = s.screen->panel->entity;
+    auto* party = panel->GetComponent<CatAdventureCutscene>();
+    ASSERT_NE(party, nullptr);
+    EXPECT_EQ(panel->GetComponent<CutsceneMouseHider>(), nullptr) << "the pointer is hidden over the acts";
+    ASSERT_EQ(party->figures.size(), 2u);
+    std::vector<int32_t> frames;
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Animator* animator = figure_animator(party->figures, i);
+        ASSERT_NE(animator, nullptr);
+        EXPECT_EQ(animator->default_state, "B");
+        ASSERT_NE(animator->get_target(), nullptr);
+        EXPECT_EQ(animator->get_target()->currentLabel(), "idleB");
+        auto* place = dynamic_cast<swf::DisplayObjectContainer*>(s.clip("cat" + std::to_string(i)));
+        ASSERT_NE(place, nullptr);
+        ASSERT_EQ(place->children.size(), 1u);
+        auto* reference = dynamic_cast<swf::ReferenceRenderer*>(place->first_child());
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(reference->liveTarget(), figure_at(party->figures, i)->display);
+        frames.push_back(animator->get_ani_clip()->current_frame);
+    }
+    EXPECT_EQ(s.clip("cat2")->children.size(), 0u) << "no cat stands there";
+    FixedStepper(s.engine).step(3);
+    for (size_t i = 0; i < 2; ++i) {
+        swf::MovieClip* ani = figure_animator(party->figures, i)->get_ani_clip();
+        EXPECT_EQ(ani->current_frame, (frames[i] + 3) % ani->frameCount()) << "cat " << i << " stands still";
+    }
 }
 
 // The first act's picture shows the quest items the party carries for its boss, the Rat King (the

@@ -15,6 +15,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
@@ -88,10 +89,10 @@ TEST(BossIntroCutscene, TheTransitionShowsTheBossOrItsFallbackAndTheParty) {
         EXPECT_EQ(run.clip(*t, "boss")->current_frame, c.portrait) << "the boss's portrait";
         ASSERT_EQ(intro->figures.size(), 2u);
         for (size_t i = 0; i < 2; ++i) {
-            ASSERT_NE(intro->figures[i], nullptr) << "cat" << i;
-            EXPECT_EQ(intro->figures[i]->cat, run.campaign->cat_database->GetCat(run.campaign->party[i]));
+            ASSERT_NE(figure_parts(intro->figures, i), nullptr) << "cat" << i;
+            EXPECT_EQ(figure_parts(intro->figures, i)->cat, run.campaign->cat_database->GetCat(run.campaign->party[i]));
         }
-        EXPECT_FALSE(run.clip(*t, "cat2")->display_flags & swf::kVisible) << "no cat stands there";
+        EXPECT_EQ(run.clip(*t, "cat2")->children.size(), 0u) << "no cat stands there";
         ASSERT_GE(intro->talker, 0);
         ASSERT_LT(intro->talker, 2);
         EXPECT_EQ(run.clip(*t, "catquote_container")->current_frame, intro->talker) << "the bubble points at the talker";
@@ -99,6 +100,54 @@ TEST(BossIntroCutscene, TheTransitionShowsTheBossOrItsFallbackAndTheParty) {
         EXPECT_NE(run.text(*t, "catquote"), "...") << "no answer for the talker's class";
         EXPECT_EQ(run.text(*t, "teamname"), wide_to_utf8(run.campaign->GetTeamName(true)));
     }
+}
+
+// The party faces the boss, seen from behind, each cat a figure of its own in its place; on the
+// clip's cue the cat that answers turns to look back while the others stand on, and the figures
+// go with the transition.
+TEST(BossIntroCutscene, ThePartyFacesTheBossAndTheTalkerTurnsOnTheCue) {
+    BossOnTheLayer run;
+    run.engine.seed_random(2);
+    ASSERT_TRUE(run.view.begin_transition(*run.campaign, TransitionRequest{"BossIntro", 0.0, "", std::nullopt, "RatKing", "error"},
+                                          [] {}));
+    Transition* t = run.running();
+    ASSERT_NE(t, nullptr);
+    auto* intro = t->entity->GetComponent<BossIntroCutscene>();
+    ASSERT_NE(intro, nullptr);
+    ASSERT_EQ(intro->figures.size(), 2u);
+    const CutsceneFigureList figures = intro->figures;
+    auto label = [&](size_t i) {
+        Animator* a = figure_animator(figures, i);
+        return a != nullptr && a->get_target() != nullptr ? a->get_target()->currentLabel() : std::string("no figure");
+    };
+    FixedStepper stepper(run.engine);
+    stepper.step(1);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(figure_animator(figures, i), nullptr);
+        EXPECT_EQ(figure_animator(figures, i)->default_state, "B");
+        EXPECT_EQ(label(i), "idleB");
+        EXPECT_FALSE(figure_at(figures, i)->visible);
+        const std::string place = "cat" + std::to_string(i);
+        EXPECT_EQ(run.shown_in(*t, place.c_str()), figure_at(figures, i)->display);
+    }
+    const size_t talker = size_t(intro->talker);
+    ASSERT_LT(talker, 2u);
+    auto* clip = dynamic_cast<swf::MovieClip*>(t->entity->GetComponent<Renderer>()->display);
+    ASSERT_NE(clip, nullptr);
+    bool turned = false, other_turned = false;
+    for (int i = 0; i < 60; ++i) {
+        stepper.step(1);
+        if (clip->current_frame < 40) { EXPECT_EQ(label(talker), "idleB") << "before the cue, at frame " << clip->current_frame; }
+        turned = turned || label(talker) == "StartTurnB";
+        other_turned = other_turned || label(1 - talker) != "idleB";
+    }
+    EXPECT_TRUE(turned) << "the talker never turned";
+    EXPECT_FALSE(other_turned);
+    EXPECT_EQ(label(talker), "idleB") << "the turn is played once";
+    for (int i = 0; i < 400 && run.running() != nullptr; ++i) stepper.step(1);
+    ASSERT_EQ(run.running(), nullptr);
+    for (size_t i = 0; i < 2; ++i) EXPECT_FALSE(figures[i].valid()) << "figure " << i << " outlived the introduction";
 }
 
 TEST(BossIntroCutscene, ABossNodeOfTheMapIntroducesItsBossOnTheWayIn) {

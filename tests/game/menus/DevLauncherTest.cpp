@@ -1547,7 +1547,8 @@ TEST(DevLauncherAnimationTester, ItsKeysAndCommandsFollowTheirRules) {
     EXPECT_EQ(t->animation_names, (std::vector<std::string>{"idle", "weak", "dead", "attack", "hit", "dying", "beingPet",
                                                             "ClassToNeutral", "ClassFromNeutral", "hiss", "idleF",
                                                             "beingPetF", "ClassToNeutralF", "ClassFromNeutralF", "hissF",
-                                                            "StartTurnF", "idleMageF", "idleB", "idleMageB"}));
+                                                            "StartTurnF", "idleMageF", "idleB", "idleMageB", "walkF",
+                                                            "walkB", "StartTurnB"}));
     // The faces are the program's, read once a run: the running game's test steps through them.
     for (const char* item : {"Hat", "Neck", "Mask", "Weapon"}) EXPECT_EQ(line_of(*t, item), "0") << item;
 

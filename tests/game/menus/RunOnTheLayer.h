@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -34,8 +35,10 @@ namespace brennic::menus::test_layer {
 using namespace brennic::director;
 
 struct RunOnTheLayer {
-    // The demo's texts of those files (of demo/data/text) in English.
-    explicit RunOnTheLayer(const std::vector<std::string>& texts = {"cats.csv"}) {
+    // The demo's texts of those files (of demo/data/text) in English; `drawn` gives the art the
+    // demo's shaders, for tests that draw it with GL.
+    explicit RunOnTheLayer(const std::vector<std::string>& texts = {"cats.csv"}, bool drawn = false)
+        : shell({"swfs/map.swf", "swfs/ui.swf", "swfs/menus.swf", "swfs/combat.swf", "swfs/cats.swf"}, drawn) {
         ResourceManager::clear();
         reset_file_cache();
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
@@ -70,17 +73,20 @@ struct RunOnTheLayer {
         Scene* layer = engine.GetLiveScene("Transition");
         return layer ? static_cast<Transition*>(layer->first_of_type(Transition::kTypeId)) : nullptr;
     }
+    // What a place of the clip shows through its reference: the display object of a figure, or null.
+    swf::DisplayObject* shown_in(Transition& t, const char* place) {
+        Renderer* r = t.entity ? t.entity->GetComponent<Renderer>() : nullptr;
+        auto* spot = r ? dynamic_cast<swf::DisplayObjectContainer*>(r->find_child(place)) : nullptr;
+        auto* reference = spot && spot->children.size() == 1 ? dynamic_cast<swf::ReferenceRenderer*>(spot->first_child()) : nullptr;
+        return reference ? reference->liveTarget() : nullptr;
+    }
     std::string text(Transition& t, const char* box) {
         Renderer* r = t.entity ? t.entity->GetComponent<Renderer>() : nullptr;
         auto* shown = r ? dynamic_cast<swf::TextBoxLayout*>(r->find_child(box)) : nullptr;
         return shown ? wide_to_utf8(shown->text) : "no box";
     }
 
-    art_shell::SymbolShell shell{[] {
-        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/map.swf"), &art_shell::drawn_demo_swf("swfs/ui.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/menus.swf"), &art_shell::drawn_demo_swf("swfs/combat.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/cats.swf")};
-    }};
+    art_shell::DemoArtShell shell;
     test::TempUserFolder saves;
     Director engine;
     GameDirectorView view;
