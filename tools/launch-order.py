@@ -98,6 +98,21 @@ def section_names(program, ran):
     return list(dict.fromkeys(sections))
 
 
+def write_script(path, sections):
+    with open(path, "w") as out:
+        out.write("/* The functions the game runs before its first frame, gathered ahead of the rest of its code\n"
+                  "   (cmake/Quill.cmake, quill_launch_order). Written by tools/launch-order.py; do not edit. */\n")
+        out.write("SECTIONS\n{\n  .text.launch :\n  {\n")
+        # What the compiler put under .text.startup (static initialisers, main), the program's
+        # entry, and the few C library routines linked into the program come first.
+        out.write("    *(.text.startup .text.startup.*)\n")
+        out.write("    *crt1.o(.text .text.*)\n")
+        out.write("    *libc_nonshared.a:*(.text .text.*)\n")
+        for section in sections:
+            out.write(f"    *({section})\n")
+        out.write("  }\n}\nINSERT BEFORE .text;\n")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: tools/launch-order.py <build dir>")
@@ -110,18 +125,7 @@ def main():
     sections = section_names(program, ran)
     if not sections:
         sys.exit("launch-order: no function of the program ran (was it built with symbols?)")
-    with open(OUT, "w") as out:
-        out.write("/* The functions the game runs before its first frame, gathered ahead of the rest of its code\n"
-                  "   (cmake/Quill.cmake, quill_launch_order). Written by tools/launch-order.py; do not edit. */\n")
-        out.write("SECTIONS\n{\n  .text.launch :\n  {\n")
-        # What the compiler put under .text.startup (static initialisers, main), the program's
-        # entry, and the few C library routines linked into the program come first.
-        out.write("    *(.text.startup .text.startup.*)\n")
-        out.write("    *crt1.o(.text .text.*)\n")
-        out.write("    *libc_nonshared.a:*(.text .text.*)\n")
-        for section in sections:
-            out.write(f"    *({section})\n")
-        out.write("  }\n}\nINSERT BEFORE .text;\n")
+    write_script(OUT, sections)
     print(f"launch-order: {len(ran)} functions, {len(sections)} section names -> {OUT}")
 
 
