@@ -55,7 +55,10 @@ def run_to_first_swap(build, out_file):
 
 
 def functions_that_ran(profile, program):
-    """The names of the program's functions with any cost in a callgrind profile."""
+    """The names of the functions with any cost in a callgrind profile that may be the program's.
+    Valgrind names the program only for code inside its .text section: the code linked ahead of
+    it by this very script comes under "???", as code made at run time does; section_names keeps
+    only the names the program has."""
     objects, names, ran = {}, {}, set()
     current = None
     ref = re.compile(r"(c?ob|c?fn)=\((\d+)\)(?: (.*))?")
@@ -70,7 +73,7 @@ def functions_that_ran(profile, program):
                 table[key] = text
             if kind == "ob":
                 current = objects[key]
-            elif kind == "fn" and current == program:
+            elif kind == "fn" and current in (program, "???"):
                 ran.add(re.sub(r"'\d+$", "", names[key]))
     return ran
 

@@ -45,8 +45,9 @@ def inside(address, section):
 
 
 # A profile in callgrind's compressed form: a name is given in full once, then by its number, in
-# whichever of fn= or cfn= first names it; a recursive call's cost comes under "name'2". Only the
-# given program's functions with a cost are listed.
+# whichever of fn= or cfn= first names it; a recursive call's cost comes under "name'2". The given
+# program's functions with a cost are listed, and those of code valgrind placed in no file (the
+# program's code outside its .text section).
 with tempfile.TemporaryDirectory() as d:
     profile = os.path.join(d, "callgrind.out")
     with open(profile, "w") as f:
@@ -69,11 +70,16 @@ with tempfile.TemporaryDirectory() as d:
                 "fn=(3)\n"
                 "0 7\n"
                 "fn=(4) _ZN4game4stepEi'2\n"
-                "0 3\n")
+                "0 3\n"
+                "ob=(3) ???\n"
+                "fn=(5) _ZN4game6launchEv\n"
+                "0 4\n")
     ran = launch_order.functions_that_ran(profile, "/opt/game")
-    check(f"the profile's functions of the program: {sorted(ran)}", ran == {"_ZN4game5startEv", "_ZN4game4stepEi"})
-    check("another object's function is not the program's",
-          launch_order.functions_that_ran(profile, "/usr/lib/libc.so.6") == {"malloc"})
+    check(f"the profile's functions of the program: {sorted(ran)}",
+          ran == {"_ZN4game5startEv", "_ZN4game4stepEi", "_ZN4game6launchEv"})
+    other = launch_order.functions_that_ran(profile, "/usr/lib/libc.so.6")
+    check(f"another file's functions are not the program's: {sorted(other)}",
+          "malloc" in other and "malloc" not in ran and "_ZN4game5startEv" not in other)
 
 # A small program built as the game is: a constructor (its complete and base forms one function),
 # a function that runs and one that does not, each in a section of its own.
