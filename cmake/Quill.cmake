@@ -142,6 +142,16 @@ function(quill_debug_opt target kind)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:Debug>:${QUILL_DEBUG_${kind}_OPT}>")
 endfunction()
 
+# The game's code is compiled one function to a section, so that the link can gather the functions
+# a start runs before its first frame into one stretch of the program (quill_launch_order below).
+# The kernel maps a program's code in whole cached blocks of the file, up to a megabyte each: spread
+# over the program, the few hundred kB that run before the first frame kept 3.9 MB of it resident.
+# Sanitized and fuzzing builds are never measured that way and keep one section to a file.
+set(QUILL_LIBRARY_SECTIONS)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT (QUILL_SANITIZE OR QUILL_TSAN OR QUILL_FUZZ))
+  set(QUILL_LIBRARY_SECTIONS -ffunction-sections)
+endif()
+
 # quill_area_library(<name> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [EXCLUDE regex...] [APART regex...]
 #                    [SYSTEM_INCLUDES dir...])
 # One static library per area from every .cpp below the area's folder.
@@ -162,7 +172,7 @@ function(quill_area_library name)
   quill_unity(${name} srcs APART ${A_APART})
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${QUILL_WARNINGS})
+  target_compile_options(${name} PRIVATE ${QUILL_WARNINGS} ${QUILL_LIBRARY_SECTIONS})
   quill_debug_opt(${name} LIBRARY)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
   if(A_SYSTEM_INCLUDES)
@@ -249,6 +259,18 @@ function(quill_packed_relocations target)
   if(QUILL_HAVE_PACKED_RELOCATIONS)
     target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-z,pack-relative-relocs)
   endif()
+endfunction()
+
+# The functions a start runs before its first frame, gathered ahead of the rest of the program's
+# code by a linker script that tools/launch-order.py writes (with every function in a section of
+# its own, QUILL_LIBRARY_SECTIONS). The script adds one output section before the usual code and
+# leaves the rest of the default layout as it is.
+function(quill_launch_order target script)
+  if(NOT QUILL_LIBRARY_SECTIONS OR NOT EXISTS ${script})
+    return()
+  endif()
+  target_link_options(${target} PRIVATE "LINKER:-T,${script}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()
 
 function(quill_test_executable target)

@@ -195,9 +195,11 @@ bool install_crash_signal_stack() {
 
 void install_crash_handlers() {
     // The first backtrace loads the unwinder library, which must not happen inside a handler.
-    void* warm_up[2];
-    int first = 0;
-    capture_stack(warm_up, 2, &first);
+    // Asked for no frames, it loads the library and walks nothing: a walk would read the
+    // program's unwind tables, and the kernel would map hundreds of kB of them for a start that
+    // never crashes.
+    void* warm_up[1];
+    backtrace(warm_up, 0);
     install_crash_signal_stack();
     struct sigaction sa {};
     sa.sa_sigaction = on_fatal_signal;

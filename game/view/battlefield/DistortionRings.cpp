@@ -1,6 +1,6 @@
 #include "game/view/battlefield/DistortionRings.h"
 
-#include <GL/glew.h>
+#include "platform/Gl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "game/view/effects/FilmLook.h"
 
-#include <GL/glew.h>
+#include "platform/Gl.h"
 
 #include <cmath>
 #include <string>
