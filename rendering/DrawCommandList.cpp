@@ -1,7 +1,7 @@
 // Recording, grouping and the three submission paths of the draw command list.
 #include "rendering/DrawCommandList.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Applying a recorded state against the applied one, skipping what GL already holds.
 #include "rendering/GLState.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include "rendering/GlBackend.h"
 #include "rendering/Material.h"

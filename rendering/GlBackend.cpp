@@ -1,7 +1,7 @@
 // The real back end: each operation is the GL call of the same name.
 #include "rendering/GlBackend.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 namespace brennic {
 

@@ -1,7 +1,7 @@
 // Extension queries with one-time initialisation of every answer.
 #include "rendering/GlCapabilities.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <cstring>
 #include <mutex>

@@ -1,7 +1,7 @@
 // The immediate-mode state and its sink; main thread only, like all drawing.
 #include "rendering/ImmediateMode.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The pool of shared mesh buffers and their first-fit range lists.
 #include "rendering/MondoBuffer.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "rendering/PostProcess.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <cmath>

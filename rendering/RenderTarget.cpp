@@ -2,7 +2,7 @@
 // presenting into the window and drawing through a material.
 #include "rendering/RenderTarget.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <array>

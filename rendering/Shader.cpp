@@ -1,7 +1,7 @@
 // Shader compilation: two stage copies of one text, fixed attribute locations, the uniform table.
 #include "rendering/Shader.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include "rendering/GlCapabilities.h"
 #include "rendering/Material.h"

@@ -1,7 +1,7 @@
 // The three stencil strategies; every step edits only the pending GL state.
 #include "rendering/StencilStack.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Texture objects, their binding cache and the decoding of image files.
 #include "rendering/Texture.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <cmath>
 #include <cstring>

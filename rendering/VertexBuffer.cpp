@@ -1,7 +1,7 @@
 // Mesh upload (pool or own buffers), the reversed index list, and the recording of draws.
 #include "rendering/VertexBuffer.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <vector>

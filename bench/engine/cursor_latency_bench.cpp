@@ -15,7 +15,7 @@
 // software driver the two do not differ beyond the noise of the loaded machine.
 #include <benchmark/benchmark.h>
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -30,7 +30,7 @@
 // squares over the 1280 x 720 target is nearly all of the frame either way.
 #include <benchmark/benchmark.h>
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <chrono>

@@ -23,7 +23,7 @@
 //     --benchmark_filter=BattleFrameDrawn --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <array>

@@ -24,7 +24,7 @@
 // draw call, 7 GL calls) 3.85 ms: path C is 1.57x the floor in CPU.
 #include <benchmark/benchmark.h>
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -177,6 +177,8 @@ private:
         GLContextHandle context = create_gl_context(window);
         if (!context || !make_gl_current(window, context))
             return;
+        glewExperimental = GL_TRUE;
+        glewInit();
         target.create(kWidth, kHeight, 0, kRenderTargetRenderbuffer, false, false);
         glEnable(GL_BLEND);
         uint32_t seed = 12345;

@@ -2,7 +2,7 @@
 // folder, with the draw list's buffers made. Answers why it could not, or an empty string.
 #pragma once
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <cstdlib>
 #include <string>
@@ -26,6 +26,8 @@ inline std::string open_window(const char* title) {
     WindowHandle window = create_gl_window(title, 64, 64, false);
     GLContextHandle context = window ? create_gl_context(window) : nullptr;
     if (!context || !make_gl_current(window, context)) return "no GL context";
+    glewExperimental = GL_TRUE;
+    glewInit();
     draw_list().create_buffers();
     MondoBufferPool().set_capacity(1 << 16, 1 << 18);
     return {};

@@ -2,7 +2,7 @@
 // upload of placed slots at the start of every flush, and the binding to fill materials.
 // Every GL call here runs on the render thread; the atlas lock keeps the generator and the
 // parsing threads away from the slots while their pixels are copied.
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <memory>

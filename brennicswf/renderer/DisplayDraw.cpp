@@ -3,7 +3,7 @@
 // meshes (shapes, static texts, text fields). Also the gradient atlas's texture.
 #include "brennicswf/renderer/DisplayDraw.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <cmath>

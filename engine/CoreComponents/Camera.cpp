@@ -4,7 +4,7 @@
 // effects after each layer.
 #include "engine/CoreComponents/Camera.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <cmath>

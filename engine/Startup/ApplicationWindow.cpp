@@ -1,7 +1,7 @@
 // The window and its OpenGL context: creation, screen modes, the one-time graphics set-up and
 // the GL work that opens and closes every frame (draw into the main target, then present it
 // letterboxed into the window).
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <cctype>
@@ -204,13 +204,11 @@ std::string gl_text(GLenum name) {
 }  // namespace
 
 void ApplicationBase::initGraphics() {
-    // A context older than 3.0 knows neither query: it leaves both at 0, and is refused as it must be.
-    GLint major = 0, minor = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    if (major < 3 || (major == 3 && minor < 2))
+    glewExperimental = GL_TRUE;
+    const GLenum glew = glewInit();
+    if (glew != GLEW_OK)
+        Logger::log(std::string("GLEW: ") + reinterpret_cast<const char*>(glewGetErrorString(glew)));
+    if (!GLEW_VERSION_3_2)
         Logger::log("ERROR: This game requires OpenGL 3.2 or higher. Your computer only supports OpenGL version " +
                     gl_text(GL_VERSION));
     Logger::log("OpenGL Version: " + gl_text(GL_VERSION));

@@ -1,7 +1,7 @@
 // Cursor programs, textures, buffers and the quad.
 #include "engine/Startup/CursorGl.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <vector>
 

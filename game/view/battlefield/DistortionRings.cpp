@@ -1,6 +1,6 @@
 #include "game/view/battlefield/DistortionRings.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "game/view/effects/FilmLook.h"
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <cmath>
 #include <string>

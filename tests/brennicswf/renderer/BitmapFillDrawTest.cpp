@@ -2,7 +2,7 @@
 // flush places and uploads what was drawn, repeating and clipped fills sample the right texels,
 // a released slot that is reused shows its new bitmap, and a bitmap whose pixels never reached
 // the atlas draws nothing instead of its neighbour's pixels.
-#include "platform/Gl.h"
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

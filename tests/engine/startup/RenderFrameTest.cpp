@@ -2,7 +2,7 @@
 // the profiler, and the shader, texture and material caches over the demo data and a mod.
 #include <gtest/gtest.h>
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 #include <unistd.h>
 
 #include <cstdlib>

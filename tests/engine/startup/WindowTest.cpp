@@ -2,7 +2,7 @@
 // and read back from the window, and the 1280x720 picture letterboxed into other window sizes.
 #include <gtest/gtest.h>
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 #include <unistd.h>
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // answers of a real context (Mesa under Xvfb).
 #include <gtest/gtest.h>
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <cstdlib>
 
@@ -54,10 +54,9 @@ TEST(GlCapabilities, RealContextAnswersAgreeWithItsExtensionList) {
     GLContextHandle context = create_gl_context(window);
     ASSERT_NE(context, nullptr) << platform_error();
     ASSERT_TRUE(make_gl_current(window, context));
-    GLint major = 0, minor = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    EXPECT_TRUE(major > 3 || (major == 3 && minor >= 2)) << major << "." << minor;
+    glewExperimental = GL_TRUE;
+    ASSERT_EQ(glewInit(), GLEW_OK);
+    EXPECT_TRUE(GLEW_VERSION_3_2);
 
     const std::vector<std::string>& list = get_gl_extensions();
     ASSERT_FALSE(list.empty());

@@ -2,7 +2,7 @@
 // the calls a recording back end received.
 #include <gtest/gtest.h>
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <cstring>

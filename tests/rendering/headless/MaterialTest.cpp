@@ -2,7 +2,7 @@
 // binds through the binding cache, and uniforms of types the renderer cannot set.
 #include <gtest/gtest.h>
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include "support/HeadlessRenderer.h"
 #include "common/WarningCapture.h"

@@ -1,7 +1,7 @@
 // The two stage texts made from one shader file, and the uniform type table.
 #include <gtest/gtest.h>
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include "rendering/Shader.h"
 

@@ -1,7 +1,7 @@
 // The stencil stack's three strategies, read off the pending GL state.
 #include <gtest/gtest.h>
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 
 #include "support/HeadlessRenderer.h"
 #include "common/WarningCapture.h"

@@ -7,7 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/Gl.h"
+#include <GL/glew.h>
 #include <stb_image_write.h>
 
 #include <array>
@@ -129,6 +129,8 @@ private:
             error_ = platform_error();
             return;
         }
+        glewExperimental = GL_TRUE;
+        glewInit();
         draw_list().create_buffers();
         MondoBufferPool().set_capacity(1 << 16, 1 << 18);
         default_material_ = std::make_unique<Material>(shader("default.shader"));
