@@ -143,6 +143,16 @@ public:
         table_set(tag, key, pos, name_at);
     }
 
+    // As set_tagged for a child added at the end while the index keeps its small form: pos is
+    // the number of children indexed so far, below kSmallMax. Returns false, changing nothing,
+    // for any other index, which set_tagged is then to take.
+    bool push_small(uint32_t tag, size_t pos) {
+        if ((word_ != 0 && !is_small()) || small_count() != pos || pos >= kSmallMax) return false;
+        word_ = ((word_ | kSmallFlag) & ~uint64_t{0xE}) | (uint64_t{pos + 1} << 1) |
+                (uint64_t{small_tag(tag)} << (8 * (pos + 1)));
+        return true;
+    }
+
 private:
     // Lengths first, then the bytes; the library's comparison is not always expanded in place.
     [[gnu::always_inline]] static bool same_key(std::string_view a, std::string_view b) {

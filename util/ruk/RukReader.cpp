@@ -1,4 +1,5 @@
 // Reading ruk text: the tokenizer, the recursive parser and whole documents.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -30,6 +31,16 @@ struct ByteClasses {
 constexpr ByteClasses kClasses;
 
 constexpr char kStop = '"';
+
+constexpr uint32_t kFourSpaces = 0x20202020;
+
+// Four bytes from p, which the reader's buffer holds even at its stop byte (kReadPast bytes
+// follow it).
+[[gnu::always_inline]] inline uint32_t load_u32(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 }  // namespace
 
@@ -187,8 +198,11 @@ void RukTokenReader::run(size_t length, bool report) {
         // with plain branches that follow the usual alternation better than one jump table.
         unsigned char cls = kClasses.of[static_cast<unsigned char>(*p)];
         if (cls == kBlank || cls == kSeparator) {
-            do ++p;
-            while (kClasses.of[static_cast<unsigned char>(*p)] == kBlank);
+            ++p;
+            // Indentation, four spaces at a time: most gaps are a line feed and the next line's
+            // indent, and a byte loop over it costs a round per space.
+            while (load_u32(p) == kFourSpaces) p += 4;
+            while (kClasses.of[static_cast<unsigned char>(*p)] == kBlank) ++p;
             cls = kClasses.of[static_cast<unsigned char>(*p)];
         }
         if (cls == kPlain) {
@@ -386,17 +400,20 @@ static_assert(kShortText <= RukTokenReader::kReadPast);
     }
 }
 
-void read_scalar(RukObject& node, std::string_view t) {
+// Both readings of a text that may be a number.
+[[gnu::noinline]] void read_numbers(RukObject& node, std::string_view t) {
+    bool whole_complete = false;
+    bool floating_complete = false;
+    node.int_value = ruk_read_whole_number(t, whole_complete);
+    node.number_value = ruk_read_floating_number(t, floating_complete);
+    if (whole_complete || floating_complete) node.type = RukObject::Type::Number;
+}
+
+// What a scalar's text makes of its node, whose string already holds the text.
+[[gnu::always_inline]] inline void type_scalar(RukObject& node, std::string_view t) {
     using Type = RukObject::Type;
-    set_fresh(node.string_value, t);
     node.type = Type::String;
-    if (may_be_number(t)) {
-        bool whole_complete = false;
-        bool floating_complete = false;
-        node.int_value = ruk_read_whole_number(t, whole_complete);
-        node.number_value = ruk_read_floating_number(t, floating_complete);
-        if (whole_complete || floating_complete) node.type = Type::Number;
-    }
+    if (may_be_number(t)) read_numbers(node, t);
     if (t == "null") {
         node.type = Type::Null;
     } else if (t == "true") {
@@ -407,6 +424,32 @@ void read_scalar(RukObject& node, std::string_view t) {
     }
 }
 
+void read_scalar(RukObject& node, std::string_view t) {
+    set_fresh(node.string_value, t);
+    type_scalar(node, t);
+}
+
+// Whether a string made empty keeps kShortText bytes in its own buffer, as the fast path of
+// fill_fresh takes for granted.
+const bool kFreshStringsHoldShortTexts = std::string().capacity() == kShortText;
+
+// As set_fresh, for a string known to be empty in its own buffer (one of a node just made).
+[[gnu::always_inline]] inline void fill_fresh(std::string& s, std::string_view t) {
+    // A token's text is never null: it points into the reader's buffer or a kept-apart text.
+    if (t.data() == nullptr) __builtin_unreachable();
+    if (t.size() <= kShortText && kFreshStringsHoldShortTexts) [[likely]] {
+        std::construct_at(&s, t.data(), kShortText);
+        s.erase(t.size());
+    } else {
+        s.append(t.data(), t.size());
+    }
+}
+
+// True when t is an unquoted bracket, opening or closing.
+[[gnu::always_inline]] inline bool is_bracket(const RukToken& t) {
+    return t.length == 1 && kClasses.of[static_cast<unsigned char>(t.data[0])] == kBracket;
+}
+
 void report_too_many() {
     report_ruk_error("RUK ERROR: more than " + std::to_string(RukTokenReader::kMaxNodes) +
                      " values; the text is refused");
@@ -415,6 +458,82 @@ void report_too_many() {
 void report_too_deep() {
     report_ruk_error("RUK ERROR: nested deeper than " + std::to_string(RukTokenReader::kMaxDepth) +
                      " levels");
+}
+
+[[gnu::noinline]] bool parse_into(RukTokenReader& reader, RukObject& node);
+
+// Names a child read into an object, at position pos, with its key k, and indexes it.
+template <class NameAt>
+[[gnu::always_inline]] inline void name_child(RukObject& node, RukObject& child, const RukToken& k, size_t pos,
+                                              const NameAt& name_at) {
+    const std::string_view key = RukTokenReader::text(k);
+    fill_fresh(child.name, key);
+    // Brackets, the past-the-end token and words the tokenizer saw as values carry no hash of
+    // their text.
+    const uint32_t key_tag = (k.length & RukTokenReader::kHashed) ? k.extra : RukKeyIndex::tag_of(key);
+    if (!node.index.push_small(key_tag, pos))
+        node.index.set_tagged(key_tag, child.name, static_cast<int32_t>(pos), name_at);
+}
+
+// How read_children stopped: before an item that parse_into's general step is to read, or
+// after a nested child that failed, with what parse_into is to do about it.
+enum class ChildrenStop : uint8_t { General, GiveUp, RanOutDeep, RanOut };
+
+// Reads the children that come next in a container (nearly all of a data file's nodes) with the
+// cursor and the node count in registers rather than in the reader, which every byte stored
+// into a node's strings might alias. It leaves to parse_into's general step, one item at a
+// time, what it does not take: a bracket where a key stands, a closing bracket where a value
+// does (the container's own closer among them), the end of the tokens and the node bound.
+template <bool kObject>
+[[gnu::flatten, gnu::noinline]] ChildrenStop read_children(RukTokenReader& reader, RukObject& node) {
+    const RukToken* const list = reader.begin();
+    // An object's items are its keys and values, an array's its values.
+    constexpr size_t kStep = kObject ? 2 : 1;
+    RukObject::Children& children = node.children;
+    const auto name_at = [&children](int32_t pos) {
+        return static_cast<size_t>(pos) < children.size() ? std::string_view(children[static_cast<size_t>(pos)].name)
+                                                          : std::string_view();
+    };
+    const RukToken* p = list + reader.position;
+    // Where the items stop, or the node bound: each child read adds one node.
+    const auto stop_for = [&](const RukToken* from, size_t nodes) {
+        const size_t items = static_cast<size_t>(reader.end() - from) / kStep;
+        return from + kStep * std::min(items, RukTokenReader::kMaxNodes - nodes);
+    };
+    const RukToken* start = p;
+    size_t nodes_at_start = reader.nodes;
+    const RukToken* stop_at = stop_for(p, nodes_at_start);
+    size_t pos = children.size();
+    for (; p != stop_at; ++pos) {
+        const RukToken& k = p[0];
+        const RukToken& value = p[kStep - 1];
+        if (kObject && is_bracket(k)) break;
+        if (is_bracket(value)) [[unlikely]] {
+            if (value.data[0] != '{' && value.data[0] != '[') break;
+            reader.position = static_cast<size_t>(&value - list);
+            reader.nodes = nodes_at_start + static_cast<size_t>(p - start) / kStep + 1;
+            RukObject& child = children.emplace_back();
+            const bool ok = parse_into(reader, child);
+            if (reader.too_deep || reader.too_many) return ChildrenStop::GiveUp;
+            // Brackets standing as keys nest the text deeper than the tree.
+            if (reader.ran_out) return reader.cut_deep ? ChildrenStop::RanOutDeep : ChildrenStop::RanOut;
+            if (ok && kObject) name_child(node, child, k, pos, name_at);
+            start = p = list + reader.position;
+            nodes_at_start = reader.nodes;
+            stop_at = stop_for(p, nodes_at_start);
+            continue;
+        }
+        const std::string_view t = RukTokenReader::text(value);
+        RukObject& child = children.emplace_back();
+        fill_fresh(child.string_value, t);
+        type_scalar(child, t);
+        if constexpr (kObject) name_child(node, child, k, pos, name_at);
+        p += kStep;
+    }
+    // The item it stopped before is not taken: the general step reads it.
+    reader.position = static_cast<size_t>(p - list);
+    reader.nodes = nodes_at_start + static_cast<size_t>(p - start) / kStep;
+    return ChildrenStop::General;
 }
 
 // Reads one value into node, which is a default-constructed node already in its parent's
@@ -462,6 +581,19 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
         return false;
     };
     for (;;) {
+        switch (opens_object ? read_children<true>(reader, node) : read_children<false>(reader, node)) {
+        case ChildrenStop::General:
+            break;
+        case ChildrenStop::GiveUp:
+            return give_up();
+        case ChildrenStop::RanOutDeep:
+            reader.too_deep = true;
+            report_too_deep();
+            return give_up();
+        case ChildrenStop::RanOut:
+            report_ruk_error(opens_object ? "RUK ERROR: missing a '}' somewhere" : "RUK ERROR: missing a ']' somewhere");
+            return give_up();
+        }
         if (RukTokenReader::is(reader.peek(), close)) {
             reader.skip();
             break;
