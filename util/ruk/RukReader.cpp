@@ -1,5 +1,7 @@
 // Reading ruk text: the tokenizer, the recursive parser and whole documents.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -32,7 +34,12 @@ constexpr ByteClasses kClasses;
 
 constexpr char kStop = '"';
 
-constexpr uint32_t kFourSpaces = 0x20202020;
+// Four bytes as load_u32 reads them from memory, in this order.
+constexpr uint32_t word_of(unsigned char a, unsigned char b, unsigned char c, unsigned char d) {
+    return std::bit_cast<uint32_t>(std::array<unsigned char, 4>{a, b, c, d});
+}
+
+constexpr uint32_t kFourSpaces = word_of(' ', ' ', ' ', ' ');
 
 // Four bytes from p, which the reader's buffer holds even at its stop byte (kReadPast bytes
 // follow it).
@@ -209,10 +216,11 @@ void RukTokenReader::run(size_t length, bool report) {
             const char* start = p;
             if (at_key()) {
                 uint64_t h = kFnv1a64Offset;
+                uint64_t c = static_cast<unsigned char>(*p);
                 do {
-                    h = (h ^ static_cast<unsigned char>(*p)) * kFnv1a64Prime;
-                    ++p;
-                } while (kClasses.of[static_cast<unsigned char>(*p)] == kPlain);
+                    h = (h ^ c) * kFnv1a64Prime;
+                    c = static_cast<unsigned char>(*++p);
+                } while (kClasses.of[c] == kPlain);
                 emit(start, static_cast<size_t>(p - start) | kHashed, RukKeyIndex::tag_of_hash(h));
             } else {
                 do ++p;
@@ -352,6 +360,7 @@ std::vector<std::string> RukObject::tokenize(std::string text) {
 
 namespace {
 
+// t is a token's text, which may be read past its end.
 bool may_be_number(std::string_view t) {
     // Both readings fail at once, leaving both values 0, on a word that starts with a letter
     // and not with "inf" or "nan" in any case; most data words do, so they skip the two
@@ -360,10 +369,12 @@ bool may_be_number(std::string_view t) {
     const char c = t[0];
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
         if (t.size() < 3) return false;
-        // Or'ing 0x20 lowers a letter, and no other byte becomes one of these three letters.
-        const char a = static_cast<char>(c | 0x20), b = static_cast<char>(t[1] | 0x20),
-                   d = static_cast<char>(t[2] | 0x20);
-        return (a == 'i' && b == 'n' && d == 'f') || (a == 'n' && b == 'a' && d == 'n');
+        // Or'ing 0x20 lowers a letter, and no other byte becomes one of these three letters;
+        // the three are taken at once, with the byte after them (a token's text may be read
+        // past its end), which the mask drops.
+        constexpr uint32_t kLower = word_of(0x20, 0x20, 0x20, 0), kFirstThree = word_of(0xFF, 0xFF, 0xFF, 0);
+        const uint32_t head = (load_u32(t.data()) | kLower) & kFirstThree;
+        return head == word_of('i', 'n', 'f', 0) || head == word_of('n', 'a', 'n', 0);
     }
     return true;
 }
