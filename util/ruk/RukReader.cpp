@@ -171,7 +171,6 @@ void RukTokenReader::run(size_t length, bool report) {
     struct Open {
         size_t at;
         uint32_t items;
-        bool object;
     };
     constexpr size_t kNone = SIZE_MAX;
     // Fixed, as the depth is bounded: a growing vector's calls in the loop cost registers
@@ -179,19 +178,27 @@ void RukTokenReader::run(size_t length, bool report) {
     Open stack[kMaxDepth + 1];
     size_t opened = 0;
     size_t top = kNone;
-    uint32_t items = 0;
-    bool in_object = false;
+    // The count, with kNotObject set outside an object (in an array, or outside any bracket),
+    // so that telling a key takes one test of one register.
+    constexpr uint32_t kNotObject = uint32_t{1} << 31;
+    uint32_t items = kNotObject;
     // Keys and values alternate inside an object, its items counted from 0.
-    const auto at_key = [&] { return in_object && (items & 1) == 0; };
-    // Outside any bracket the count goes nowhere, so it need not be told apart. It cannot wrap:
-    // a text has fewer than 2^30 bytes (kMaxText), and every item takes at least one.
-    static_assert(kMaxText < UINT32_MAX);
+    const auto at_key = [&] { return (items & (kNotObject | 1)) == 0; };
+    // Outside any bracket the count goes nowhere, so it need not be told apart. It cannot reach
+    // kNotObject: a text has fewer than 2^30 bytes (kMaxText), and every item takes at least one.
+    static_assert(kMaxText < kNotObject);
     const auto count_item = [&] { ++items; };
-    // As the parser reserves a container's children: keys and values pair up inside an object.
-    const auto count_children = [&] {
-        const size_t n = in_object ? items / 2 + items % 2 : items;
+    // Closes the innermost bracket: its count goes into its token, and what the parser will
+    // reserve for its children (keys and values pair up inside an object) into the sums.
+    const auto close_bracket = [&] {
+        const uint32_t n_items = items & ~kNotObject;
+        base[top].extra = n_items;
+        const size_t n = (items & kNotObject) ? n_items : n_items / 2 + n_items % 2;
         child_slots += n;
         child_blocks += n != 0;
+        const Open& outer = stack[--opened];
+        top = outer.at;
+        items = outer.items;
     };
 
     bool open_string = false;
@@ -222,6 +229,17 @@ void RukTokenReader::run(size_t length, bool report) {
                     c = static_cast<unsigned char>(*++p);
                 } while (kClasses.of[c] == kPlain);
                 emit(start, static_cast<size_t>(p - start) | kHashed, RukKeyIndex::tag_of_hash(h));
+                count_item();
+                // A key is most often followed by one space and its value, a word: the value is
+                // cut here, as the next round would (it is no key), without going round.
+                if (*p == ' ' && kClasses.of[static_cast<unsigned char>(p[1])] == kPlain) {
+                    start = ++p;
+                    do ++p;
+                    while (kClasses.of[static_cast<unsigned char>(*p)] == kPlain);
+                    emit(start, static_cast<size_t>(p - start), 0);
+                    count_item();
+                }
+                continue;
             } else {
                 do ++p;
                 while (kClasses.of[static_cast<unsigned char>(*p)] == kPlain);
@@ -240,10 +258,9 @@ void RukTokenReader::run(size_t length, bool report) {
             emit(p, 1, 0);
             if (*p == '{' || *p == '[') {
                 count_item();
-                stack[opened++] = Open{top, items, in_object};
+                stack[opened++] = Open{top, items};
                 top = static_cast<size_t>(out - base) - 1;
-                items = 0;
-                in_object = *p == '{';
+                items = *p == '{' ? 0 : kNotObject;
                 // The parser refuses this bracket: cutting on would only spend memory on the
                 // rest of a file that is never read (a deep file is nearly all brackets).
                 if (opened > static_cast<size_t>(kMaxDepth)) {
@@ -252,12 +269,7 @@ void RukTokenReader::run(size_t length, bool report) {
                     break;
                 }
             } else if (opened > 0) {
-                base[top].extra = items;
-                count_children();
-                const Open& outer = stack[--opened];
-                top = outer.at;
-                items = outer.items;
-                in_object = outer.object;
+                close_bracket();
             }
             ++p;
             break;
@@ -338,14 +350,7 @@ done:
         count_item();
     }
     // Brackets never closed keep the count they reached.
-    while (opened > 0) {
-        base[top].extra = items;
-        count_children();
-        const Open& outer = stack[--opened];
-        top = outer.at;
-        items = outer.items;
-        in_object = outer.object;
-    }
+    while (opened > 0) close_bracket();
     count = static_cast<size_t>(out - base);
 }
 
