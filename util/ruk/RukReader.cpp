@@ -222,22 +222,31 @@ void RukTokenReader::run(size_t length, bool report) {
         if (cls == kPlain) {
             const char* start = p;
             if (at_key()) {
-                uint64_t h = kFnv1a64Offset;
-                uint64_t c = static_cast<unsigned char>(*p);
-                do {
-                    h = (h ^ c) * kFnv1a64Prime;
-                    c = static_cast<unsigned char>(*++p);
-                } while (kClasses.of[c] == kPlain);
-                emit(start, static_cast<size_t>(p - start) | kHashed, RukKeyIndex::tag_of_hash(h));
-                count_item();
-                // A key is most often followed by one space and its value, a word: the value is
-                // cut here, as the next round would (it is no key), without going round.
-                if (*p == ' ' && kClasses.of[static_cast<unsigned char>(p[1])] == kPlain) {
-                    start = ++p;
-                    do ++p;
-                    while (kClasses.of[static_cast<unsigned char>(*p)] == kPlain);
+                // An object's lines most often hold a key, one space and its value, a word: while
+                // they do, they are cut here, line after line, as the rounds would cut them (the
+                // value is no key, and the next line's word is one).
+                for (;;) {
+                    uint64_t h = kFnv1a64Offset;
+                    uint64_t c = static_cast<unsigned char>(*p);
+                    do {
+                        h = (h ^ c) * kFnv1a64Prime;
+                        c = static_cast<unsigned char>(*++p);
+                    } while (kClasses.of[c] == kPlain);
+                    emit(start, static_cast<size_t>(p - start) | kHashed, RukKeyIndex::tag_of_hash(h));
+                    count_item();
+                    c = static_cast<unsigned char>(p[1]);
+                    if (*p != ' ' || kClasses.of[c] != kPlain) break;
+                    start = p + 1;
+                    p += 2;
+                    while (kClasses.of[static_cast<unsigned char>(*p)] == kPlain) ++p;
                     emit(start, static_cast<size_t>(p - start), 0);
                     count_item();
+                    if (*p != '\n') break;
+                    ++p;
+                    while (load_u32(p) == kFourSpaces) p += 4;
+                    while (kClasses.of[static_cast<unsigned char>(*p)] == kBlank) ++p;
+                    if (kClasses.of[static_cast<unsigned char>(*p)] != kPlain) break;
+                    start = p;
                 }
                 continue;
             } else {
