@@ -485,7 +485,9 @@ void report_too_deep() {
                      " levels");
 }
 
-[[gnu::noinline]] bool parse_into(RukTokenReader& reader, RukObject& node);
+template <bool kObject>
+[[gnu::noinline]] bool parse_container(RukTokenReader& reader, RukObject& node, const RukToken& first);
+bool parse_into(RukTokenReader& reader, RukObject& node);
 
 // Names a child read into an object, at position pos, with its key k, and indexes it.
 template <class NameAt>
@@ -500,15 +502,17 @@ template <class NameAt>
         node.index.set_tagged(key_tag, child.name, static_cast<int32_t>(pos), name_at);
 }
 
-// How read_children stopped: before an item that parse_into's general step is to read, or
-// after a nested child that failed, with what parse_into is to do about it.
-enum class ChildrenStop : uint8_t { General, GiveUp, RanOutDeep, RanOut };
+// How read_children stopped: past the container's closing bracket, before an item that
+// parse_container's general step is to read, or after a nested child that failed, with what
+// parse_container is to do about it.
+enum class ChildrenStop : uint8_t { Closed, General, GiveUp, RanOutDeep, RanOut };
 
-// Reads the children that come next in a container (nearly all of a data file's nodes) with the
-// cursor and the node count in registers rather than in the reader, which every byte stored
-// into a node's strings might alias. It leaves to parse_into's general step, one item at a
-// time, what it does not take: a bracket where a key stands, a closing bracket where a value
-// does (the container's own closer among them), the end of the tokens and the node bound.
+// Reads the children that come next in a container (nearly all of a data file's nodes), and its
+// closing bracket, with the cursor and the node count in registers rather than in the reader,
+// which every byte stored into a node's strings might alias. It leaves to parse_container's
+// general step, one item at a time, what it does not take: a bracket other than the closer
+// where a key stands, a closing bracket where a value does, the end of the tokens and the node
+// bound.
 template <bool kObject>
 [[gnu::flatten, gnu::noinline]] ChildrenStop read_children(RukTokenReader& reader, RukObject& node) {
     const RukToken* const list = reader.begin();
@@ -532,13 +536,30 @@ template <bool kObject>
     for (; p != stop_at; ++pos) {
         const RukToken& k = p[0];
         const RukToken& value = p[kStep - 1];
-        if (kObject && is_bracket(k)) break;
+        constexpr char kClose = kObject ? '}' : ']';
+        if (kObject && is_bracket(k)) {
+            if (k.data[0] == kClose) {
+                ++p;
+                reader.position = static_cast<size_t>(p - list);
+                reader.nodes = nodes_at_start + static_cast<size_t>(p - 1 - start) / kStep;
+                return ChildrenStop::Closed;
+            }
+            break;
+        }
         if (is_bracket(value)) [[unlikely]] {
-            if (value.data[0] != '{' && value.data[0] != '[') break;
-            reader.position = static_cast<size_t>(&value - list);
+            const char bracket = value.data[0];
+            if (!kObject && bracket == kClose) {
+                ++p;
+                reader.position = static_cast<size_t>(p - list);
+                reader.nodes = nodes_at_start + static_cast<size_t>(p - 1 - start);
+                return ChildrenStop::Closed;
+            }
+            if (bracket != '{' && bracket != '[') break;
+            reader.position = static_cast<size_t>(&value - list) + 1;
             reader.nodes = nodes_at_start + static_cast<size_t>(p - start) / kStep + 1;
             RukObject& child = children.emplace_back();
-            const bool ok = parse_into(reader, child);
+            const bool ok = bracket == '{' ? parse_container<true>(reader, child, value)
+                                           : parse_container<false>(reader, child, value);
             if (reader.too_deep || reader.too_many) return ChildrenStop::GiveUp;
             // Brackets standing as keys nest the text deeper than the tree.
             if (reader.ran_out) return reader.cut_deep ? ChildrenStop::RanOutDeep : ChildrenStop::RanOut;
@@ -561,20 +582,14 @@ template <bool kObject>
     return ChildrenStop::General;
 }
 
-// Reads one value into node, which is a default-constructed node already in its parent's
-// vector: children are read straight into place, and the parent's vector, sized from the
-// bracket's item count, does not grow while a child is being read. Returns false when the
-// value failed (it is then Null).
-bool parse_into(RukTokenReader& reader, RukObject& node) {
+// Reads a container into node, which is a default-constructed node already in its parent's
+// vector: children are read straight into place, and the node's vector, sized from the
+// bracket's item count, does not grow while a child is being read. first is its opening
+// bracket, which the reader has just passed. Returns false when the container failed (node is
+// then Null).
+template <bool kObject>
+bool parse_container(RukTokenReader& reader, RukObject& node, const RukToken& first) {
     using Type = RukObject::Type;
-    const RukToken& first = reader.peek();
-    const bool opens_object = RukTokenReader::is(first, '{');
-    if (!opens_object && !RukTokenReader::is(first, '[')) {
-        const std::string_view t = RukTokenReader::text(first);
-        reader.skip();
-        read_scalar(node, t);
-        return true;
-    }
     if (reader.depth >= RukTokenReader::kMaxDepth) {
         reader.too_deep = true;
         report_too_deep();
@@ -582,7 +597,7 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
     }
     const uint32_t items = first.extra;
     // Keys and values alternate inside an object; the count is only a hint for broken text.
-    const size_t expected = opens_object ? items / 2 + items % 2 : items;
+    const size_t expected = kObject ? items / 2 + items % 2 : items;
     // A container that would pass the bound is refused before its children are made; broken
     // text whose hint is low is caught child by child below.
     if (expected > RukTokenReader::kMaxNodes - reader.nodes) {
@@ -590,12 +605,11 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
         report_too_many();
         return false;
     }
-    reader.skip();
     ++reader.depth;
-    const char close = opens_object ? '}' : ']';
+    constexpr char kClose = kObject ? '}' : ']';
     RukObject::Children& children = node.children;
     children.reserve(expected);
-    if (opens_object) node.index.reserve(items / 2);
+    if (kObject) node.index.reserve(items / 2);
     const auto name_at = [&children](int32_t pos) {
         return static_cast<size_t>(pos) < children.size() ? std::string_view(children[static_cast<size_t>(pos)].name)
                                                           : std::string_view();
@@ -605,8 +619,13 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
         node = RukObject();
         return false;
     };
+    constexpr const char* kMissing = kObject ? "RUK ERROR: missing a '}' somewhere" : "RUK ERROR: missing a ']' somewhere";
     for (;;) {
-        switch (opens_object ? read_children<true>(reader, node) : read_children<false>(reader, node)) {
+        switch (read_children<kObject>(reader, node)) {
+        case ChildrenStop::Closed:
+            --reader.depth;
+            node.type = kObject ? Type::Object : Type::Array;
+            return true;
         case ChildrenStop::General:
             break;
         case ChildrenStop::GiveUp:
@@ -616,16 +635,16 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
             report_too_deep();
             return give_up();
         case ChildrenStop::RanOut:
-            report_ruk_error(opens_object ? "RUK ERROR: missing a '}' somewhere" : "RUK ERROR: missing a ']' somewhere");
+            report_ruk_error(kMissing);
             return give_up();
         }
-        if (RukTokenReader::is(reader.peek(), close)) {
+        if (RukTokenReader::is(reader.peek(), kClose)) {
             reader.skip();
             break;
         }
         std::string_view key;
         uint32_t key_tag = 0;
-        if (opens_object) {
+        if (kObject) {
             const RukToken& k = reader.next();
             key = RukTokenReader::text(k);
             // Brackets, the past-the-end token and words the tokenizer saw as values carry no
@@ -638,17 +657,9 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
             return give_up();
         }
         RukObject& child = children.emplace_back();
-        // Scalars, most values, are read here rather than through another call.
-        const RukToken& value = reader.peek();
-        bool ok = true;
-        if (!RukTokenReader::is(value, '{') && !RukTokenReader::is(value, '[')) {
-            read_scalar(child, RukTokenReader::text(value));
-            reader.skip();
-        } else {
-            ok = parse_into(reader, child);
-        }
+        const bool ok = parse_into(reader, child);
         if (reader.too_deep || reader.too_many) return give_up();
-        if (ok && opens_object) {
+        if (ok && kObject) {
             set_fresh(child.name, key);
             node.index.set_tagged(key_tag, child.name, static_cast<int32_t>(children.size() - 1), name_at);
         }
@@ -659,14 +670,28 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
             return give_up();
         }
         if (reader.ran_out) {
-            report_ruk_error(opens_object ? "RUK ERROR: missing a '}' somewhere"
-                                          : "RUK ERROR: missing a ']' somewhere");
+            report_ruk_error(kMissing);
             return give_up();
         }
     }
     --reader.depth;
-    node.type = opens_object ? Type::Object : Type::Array;
+    node.type = kObject ? Type::Object : Type::Array;
     return true;
+}
+
+// Reads one value into node, a default-constructed node. Returns false when the value failed
+// (it is then Null).
+bool parse_into(RukTokenReader& reader, RukObject& node) {
+    const RukToken& first = reader.peek();
+    const bool opens_object = RukTokenReader::is(first, '{');
+    if (!opens_object && !RukTokenReader::is(first, '[')) {
+        const std::string_view t = RukTokenReader::text(first);
+        reader.skip();
+        read_scalar(node, t);
+        return true;
+    }
+    reader.skip();
+    return opens_object ? parse_container<true>(reader, node, first) : parse_container<false>(reader, node, first);
 }
 
 }  // namespace
