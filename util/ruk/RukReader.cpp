@@ -228,10 +228,12 @@ void RukTokenReader::run(size_t length, bool report) {
                 for (;;) {
                     uint64_t h = kFnv1a64Offset;
                     uint64_t c = static_cast<unsigned char>(*p);
+                    size_t n = 0;
                     do {
                         h = (h ^ c) * kFnv1a64Prime;
-                        c = static_cast<unsigned char>(*++p);
+                        c = static_cast<unsigned char>(p[++n]);
                     } while (kClasses.of[c] == kPlain);
+                    p += n;
                     emit(start, static_cast<size_t>(p - start) | kHashed, RukKeyIndex::tag_of_hash(h));
                     count_item();
                     c = static_cast<unsigned char>(p[1]);
