@@ -592,9 +592,11 @@ template <bool kObject>
 template <bool kObject>
 bool parse_container(RukTokenReader& reader, RukObject& node, const RukToken& first) {
     using Type = RukObject::Type;
+    // A container refused before its children leaves its bracket unread.
     if (reader.depth >= RukTokenReader::kMaxDepth) {
         reader.too_deep = true;
         report_too_deep();
+        --reader.position;
         return false;
     }
     const uint32_t items = first.extra;
@@ -605,6 +607,7 @@ bool parse_container(RukTokenReader& reader, RukObject& node, const RukToken& fi
     if (expected > RukTokenReader::kMaxNodes - reader.nodes) {
         reader.too_many = true;
         report_too_many();
+        --reader.position;
         return false;
     }
     ++reader.depth;

@@ -580,6 +580,13 @@ TEST(RukText, TheNodeBoundHoldsWhereverANodeIsRead) {
         EXPECT_EQ(capture.errors, std::vector<std::string>{"RUK ERROR: more than 4194304 values; the text is refused"})
             << c.text;
     }
+    // A container refused before any of its children is made leaves its bracket unread.
+    RukErrorCapture capture;
+    RukTokenReader reader;
+    reader.tokenize("[1 2 3 4]");
+    reader.nodes = kMax - 3;
+    EXPECT_FALSE(RukObject::parse(reader).exists());
+    EXPECT_EQ(reader.position, 0u);
 }
 
 TEST(RukText, TokenReaderRunsOutWithBang) {
