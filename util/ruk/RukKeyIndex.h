@@ -143,6 +143,18 @@ public:
         table_set(tag, key, pos, name_at);
     }
 
+    // As set_tagged for a child added at the end while the index keeps its small form: pos is
+    // the number of children indexed so far, below kSmallMax. Returns false, changing nothing,
+    // for any other index, which set_tagged is then to take.
+    bool push_small(uint32_t tag, size_t pos) {
+        // Empty before the first child; after it, the small form's flag and count in the low
+        // four bits (a table's address, aligned, has none of them set).
+        const uint64_t low = pos == 0 ? word_ : word_ & 0xF;
+        if (pos >= kSmallMax || low != (pos == 0 ? 0 : (uint64_t{pos} << 1) | kSmallFlag)) return false;
+        word_ = (word_ + (uint64_t{1} << 1)) | kSmallFlag | (uint64_t{small_tag(tag)} << (8 * (pos + 1)));
+        return true;
+    }
+
 private:
     // Lengths first, then the bytes; the library's comparison is not always expanded in place.
     [[gnu::always_inline]] static bool same_key(std::string_view a, std::string_view b) {
@@ -169,7 +181,9 @@ private:
     static uint64_t small_mask(size_t count) { return count >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1; }
     // All 64 bits of the hash take part in the tags.
     static uint32_t table_tag(uint64_t h) { return static_cast<uint32_t>(h) ^ static_cast<uint32_t>(h >> 32); }
-    static uint8_t small_tag(uint32_t t) { return static_cast<uint8_t>(t ^ (t >> 8) ^ (t >> 16) ^ (t >> 24)); }
+    // The sum of the tag's four bytes (and their carries): one multiplication, where folding
+    // them by shifts took six steps on every key a reading indexes.
+    static uint8_t small_tag(uint32_t t) { return static_cast<uint8_t>((t * 0x01010101u) >> 24); }
     Table* table() const { return reinterpret_cast<Table*>(word_); }
 
     // At most three quarters full, so a miss meets an empty slot soon.

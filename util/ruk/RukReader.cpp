@@ -1,4 +1,7 @@
 // Reading ruk text: the tokenizer, the recursive parser and whole documents.
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -30,6 +33,21 @@ struct ByteClasses {
 constexpr ByteClasses kClasses;
 
 constexpr char kStop = '"';
+
+// Four bytes as load_u32 reads them from memory, in this order.
+constexpr uint32_t word_of(unsigned char a, unsigned char b, unsigned char c, unsigned char d) {
+    return std::bit_cast<uint32_t>(std::array<unsigned char, 4>{a, b, c, d});
+}
+
+constexpr uint32_t kFourSpaces = word_of(' ', ' ', ' ', ' ');
+
+// Four bytes from p, which the reader's buffer holds even at its stop byte (kReadPast bytes
+// follow it).
+[[gnu::always_inline]] inline uint32_t load_u32(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 }  // namespace
 
@@ -153,7 +171,6 @@ void RukTokenReader::run(size_t length, bool report) {
     struct Open {
         size_t at;
         uint32_t items;
-        bool object;
     };
     constexpr size_t kNone = SIZE_MAX;
     // Fixed, as the depth is bounded: a growing vector's calls in the loop cost registers
@@ -161,19 +178,27 @@ void RukTokenReader::run(size_t length, bool report) {
     Open stack[kMaxDepth + 1];
     size_t opened = 0;
     size_t top = kNone;
-    uint32_t items = 0;
-    bool in_object = false;
+    // The count, with kNotObject set outside an object (in an array, or outside any bracket),
+    // so that telling a key takes one test of one register.
+    constexpr uint32_t kNotObject = uint32_t{1} << 31;
+    uint32_t items = kNotObject;
     // Keys and values alternate inside an object, its items counted from 0.
-    const auto at_key = [&] { return in_object && (items & 1) == 0; };
-    // Outside any bracket the count goes nowhere, so it need not be told apart. It cannot wrap:
-    // a text has fewer than 2^30 bytes (kMaxText), and every item takes at least one.
-    static_assert(kMaxText < UINT32_MAX);
+    const auto at_key = [&] { return (items & (kNotObject | 1)) == 0; };
+    // Outside any bracket the count goes nowhere, so it need not be told apart. It cannot reach
+    // kNotObject: a text has fewer than 2^30 bytes (kMaxText), and every item takes at least one.
+    static_assert(kMaxText < kNotObject);
     const auto count_item = [&] { ++items; };
-    // As the parser reserves a container's children: keys and values pair up inside an object.
-    const auto count_children = [&] {
-        const size_t n = in_object ? items / 2 + items % 2 : items;
+    // Closes the innermost bracket: its count goes into its token, and what the parser will
+    // reserve for its children (keys and values pair up inside an object) into the sums.
+    const auto close_bracket = [&] {
+        const uint32_t n_items = items & ~kNotObject;
+        base[top].extra = n_items;
+        const size_t n = (items & kNotObject) ? n_items : n_items / 2 + n_items % 2;
         child_slots += n;
         child_blocks += n != 0;
+        const Open& outer = stack[--opened];
+        top = outer.at;
+        items = outer.items;
     };
 
     bool open_string = false;
@@ -187,19 +212,45 @@ void RukTokenReader::run(size_t length, bool report) {
         // with plain branches that follow the usual alternation better than one jump table.
         unsigned char cls = kClasses.of[static_cast<unsigned char>(*p)];
         if (cls == kBlank || cls == kSeparator) {
-            do ++p;
-            while (kClasses.of[static_cast<unsigned char>(*p)] == kBlank);
+            ++p;
+            // Indentation, four spaces at a time: most gaps are a line feed and the next line's
+            // indent, and a byte loop over it costs a round per space.
+            while (load_u32(p) == kFourSpaces) p += 4;
+            while (kClasses.of[static_cast<unsigned char>(*p)] == kBlank) ++p;
             cls = kClasses.of[static_cast<unsigned char>(*p)];
         }
         if (cls == kPlain) {
             const char* start = p;
             if (at_key()) {
-                uint64_t h = kFnv1a64Offset;
-                do {
-                    h = (h ^ static_cast<unsigned char>(*p)) * kFnv1a64Prime;
+                // An object's lines most often hold a key, one space and its value, a word: while
+                // they do, they are cut here, line after line, as the rounds would cut them (the
+                // value is no key, and the next line's word is one).
+                for (;;) {
+                    uint64_t h = kFnv1a64Offset;
+                    uint64_t c = static_cast<unsigned char>(*p);
+                    size_t n = 0;
+                    do {
+                        h = (h ^ c) * kFnv1a64Prime;
+                        c = static_cast<unsigned char>(p[++n]);
+                    } while (kClasses.of[c] == kPlain);
+                    p += n;
+                    emit(start, static_cast<size_t>(p - start) | kHashed, RukKeyIndex::tag_of_hash(h));
+                    count_item();
+                    c = static_cast<unsigned char>(p[1]);
+                    if (*p != ' ' || kClasses.of[c] != kPlain) break;
+                    start = p + 1;
+                    p += 2;
+                    while (kClasses.of[static_cast<unsigned char>(*p)] == kPlain) ++p;
+                    emit(start, static_cast<size_t>(p - start), 0);
+                    count_item();
+                    if (*p != '\n') break;
                     ++p;
-                } while (kClasses.of[static_cast<unsigned char>(*p)] == kPlain);
-                emit(start, static_cast<size_t>(p - start) | kHashed, RukKeyIndex::tag_of_hash(h));
+                    while (load_u32(p) == kFourSpaces) p += 4;
+                    while (kClasses.of[static_cast<unsigned char>(*p)] == kBlank) ++p;
+                    if (kClasses.of[static_cast<unsigned char>(*p)] != kPlain) break;
+                    start = p;
+                }
+                continue;
             } else {
                 do ++p;
                 while (kClasses.of[static_cast<unsigned char>(*p)] == kPlain);
@@ -218,10 +269,9 @@ void RukTokenReader::run(size_t length, bool report) {
             emit(p, 1, 0);
             if (*p == '{' || *p == '[') {
                 count_item();
-                stack[opened++] = Open{top, items, in_object};
+                stack[opened++] = Open{top, items};
                 top = static_cast<size_t>(out - base) - 1;
-                items = 0;
-                in_object = *p == '{';
+                items = *p == '{' ? 0 : kNotObject;
                 // The parser refuses this bracket: cutting on would only spend memory on the
                 // rest of a file that is never read (a deep file is nearly all brackets).
                 if (opened > static_cast<size_t>(kMaxDepth)) {
@@ -230,12 +280,7 @@ void RukTokenReader::run(size_t length, bool report) {
                     break;
                 }
             } else if (opened > 0) {
-                base[top].extra = items;
-                count_children();
-                const Open& outer = stack[--opened];
-                top = outer.at;
-                items = outer.items;
-                in_object = outer.object;
+                close_bracket();
             }
             ++p;
             break;
@@ -316,14 +361,7 @@ done:
         count_item();
     }
     // Brackets never closed keep the count they reached.
-    while (opened > 0) {
-        base[top].extra = items;
-        count_children();
-        const Open& outer = stack[--opened];
-        top = outer.at;
-        items = outer.items;
-        in_object = outer.object;
-    }
+    while (opened > 0) close_bracket();
     count = static_cast<size_t>(out - base);
 }
 
@@ -338,6 +376,7 @@ std::vector<std::string> RukObject::tokenize(std::string text) {
 
 namespace {
 
+// t is a token's text, which may be read past its end.
 bool may_be_number(std::string_view t) {
     // Both readings fail at once, leaving both values 0, on a word that starts with a letter
     // and not with "inf" or "nan" in any case; most data words do, so they skip the two
@@ -346,10 +385,12 @@ bool may_be_number(std::string_view t) {
     const char c = t[0];
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
         if (t.size() < 3) return false;
-        // Or'ing 0x20 lowers a letter, and no other byte becomes one of these three letters.
-        const char a = static_cast<char>(c | 0x20), b = static_cast<char>(t[1] | 0x20),
-                   d = static_cast<char>(t[2] | 0x20);
-        return (a == 'i' && b == 'n' && d == 'f') || (a == 'n' && b == 'a' && d == 'n');
+        // Or'ing 0x20 lowers a letter, and no other byte becomes one of these three letters;
+        // the three are taken at once, with the byte after them (a token's text may be read
+        // past its end), which the mask drops.
+        constexpr uint32_t kLower = word_of(0x20, 0x20, 0x20, 0), kFirstThree = word_of(0xFF, 0xFF, 0xFF, 0);
+        const uint32_t head = (load_u32(t.data()) | kLower) & kFirstThree;
+        return head == word_of('i', 'n', 'f', 0) || head == word_of('n', 'a', 'n', 0);
     }
     return true;
 }
@@ -386,17 +427,20 @@ static_assert(kShortText <= RukTokenReader::kReadPast);
     }
 }
 
-void read_scalar(RukObject& node, std::string_view t) {
+// Both readings of a text that may be a number.
+[[gnu::noinline]] void read_numbers(RukObject& node, std::string_view t) {
+    bool whole_complete = false;
+    bool floating_complete = false;
+    node.int_value = ruk_read_whole_number(t, whole_complete);
+    node.number_value = ruk_read_floating_number(t, floating_complete);
+    if (whole_complete || floating_complete) node.type = RukObject::Type::Number;
+}
+
+// What a scalar's text makes of its node, whose string already holds the text.
+[[gnu::always_inline]] inline void type_scalar(RukObject& node, std::string_view t) {
     using Type = RukObject::Type;
-    set_fresh(node.string_value, t);
     node.type = Type::String;
-    if (may_be_number(t)) {
-        bool whole_complete = false;
-        bool floating_complete = false;
-        node.int_value = ruk_read_whole_number(t, whole_complete);
-        node.number_value = ruk_read_floating_number(t, floating_complete);
-        if (whole_complete || floating_complete) node.type = Type::Number;
-    }
+    if (may_be_number(t)) read_numbers(node, t);
     if (t == "null") {
         node.type = Type::Null;
     } else if (t == "true") {
@@ -405,6 +449,32 @@ void read_scalar(RukObject& node, std::string_view t) {
     } else if (t == "false") {
         node.type = Type::Bool;
     }
+}
+
+void read_scalar(RukObject& node, std::string_view t) {
+    set_fresh(node.string_value, t);
+    type_scalar(node, t);
+}
+
+// Whether a string made empty keeps kShortText bytes in its own buffer, as the fast path of
+// fill_fresh takes for granted.
+const bool kFreshStringsHoldShortTexts = std::string().capacity() == kShortText;
+
+// As set_fresh, for a string known to be empty in its own buffer (one of a node just made).
+[[gnu::always_inline]] inline void fill_fresh(std::string& s, std::string_view t) {
+    // A token's text is never null: it points into the reader's buffer or a kept-apart text.
+    if (t.data() == nullptr) __builtin_unreachable();
+    if (t.size() <= kShortText && kFreshStringsHoldShortTexts) [[likely]] {
+        std::construct_at(&s, t.data(), kShortText);
+        s.erase(t.size());
+    } else {
+        s.append(t.data(), t.size());
+    }
+}
+
+// True when t is an unquoted bracket, opening or closing.
+[[gnu::always_inline]] inline bool is_bracket(const RukToken& t) {
+    return t.length == 1 && kClasses.of[static_cast<unsigned char>(t.data[0])] == kBracket;
 }
 
 void report_too_many() {
@@ -417,41 +487,134 @@ void report_too_deep() {
                      " levels");
 }
 
-// Reads one value into node, which is a default-constructed node already in its parent's
-// vector: children are read straight into place, and the parent's vector, sized from the
-// bracket's item count, does not grow while a child is being read. Returns false when the
-// value failed (it is then Null).
-bool parse_into(RukTokenReader& reader, RukObject& node) {
-    using Type = RukObject::Type;
-    const RukToken& first = reader.peek();
-    const bool opens_object = RukTokenReader::is(first, '{');
-    if (!opens_object && !RukTokenReader::is(first, '[')) {
-        const std::string_view t = RukTokenReader::text(first);
-        reader.skip();
-        read_scalar(node, t);
-        return true;
+template <bool kObject>
+[[gnu::noinline]] bool parse_container(RukTokenReader& reader, RukObject& node, const RukToken& first);
+bool parse_into(RukTokenReader& reader, RukObject& node);
+
+// Names a child read into an object, at position pos, with its key k, and indexes it.
+template <class NameAt>
+[[gnu::always_inline]] inline void name_child(RukObject& node, RukObject& child, const RukToken& k, size_t pos,
+                                              const NameAt& name_at) {
+    const std::string_view key = RukTokenReader::text(k);
+    fill_fresh(child.name, key);
+    // Brackets, the past-the-end token and words the tokenizer saw as values carry no hash of
+    // their text.
+    const uint32_t key_tag = (k.length & RukTokenReader::kHashed) ? k.extra : RukKeyIndex::tag_of(key);
+    if (!node.index.push_small(key_tag, pos))
+        node.index.set_tagged(key_tag, child.name, static_cast<int32_t>(pos), name_at);
+}
+
+// How read_children stopped: past the container's closing bracket, before an item that
+// parse_container's general step is to read, or after a nested child that failed, with what
+// parse_container is to do about it.
+enum class ChildrenStop : uint8_t { Closed, General, GiveUp, RanOutDeep, RanOut };
+
+// Reads the children that come next in a container (nearly all of a data file's nodes), and its
+// closing bracket, with the cursor and the node count in registers rather than in the reader,
+// which every byte stored into a node's strings might alias. It leaves to parse_container's
+// general step, one item at a time, what it does not take: a bracket other than the closer
+// where a key stands, a closing bracket where a value does, the end of the tokens and the node
+// bound.
+template <bool kObject>
+[[gnu::flatten, gnu::noinline]] ChildrenStop read_children(RukTokenReader& reader, RukObject& node) {
+    const RukToken* const list = reader.begin();
+    // An object's items are its keys and values, an array's its values.
+    constexpr size_t kStep = kObject ? 2 : 1;
+    RukObject::Children& children = node.children;
+    const auto name_at = [&children](int32_t pos) {
+        return static_cast<size_t>(pos) < children.size() ? std::string_view(children[static_cast<size_t>(pos)].name)
+                                                          : std::string_view();
+    };
+    const RukToken* p = list + reader.position;
+    // Where the items stop, or the node bound: each child read adds one node.
+    const auto stop_for = [&](const RukToken* from, size_t nodes) {
+        const size_t items = static_cast<size_t>(reader.end() - from) / kStep;
+        return from + kStep * std::min(items, RukTokenReader::kMaxNodes - nodes);
+    };
+    const RukToken* start = p;
+    size_t nodes_at_start = reader.nodes;
+    const RukToken* stop_at = stop_for(p, nodes_at_start);
+    size_t pos = children.size();
+    for (; p != stop_at; ++pos) {
+        const RukToken& k = p[0];
+        const RukToken& value = p[kStep - 1];
+        constexpr char kClose = kObject ? '}' : ']';
+        if (kObject && is_bracket(k)) {
+            if (k.data[0] == kClose) {
+                ++p;
+                reader.position = static_cast<size_t>(p - list);
+                reader.nodes = nodes_at_start + static_cast<size_t>(p - 1 - start) / kStep;
+                return ChildrenStop::Closed;
+            }
+            break;
+        }
+        if (is_bracket(value)) [[unlikely]] {
+            const char bracket = value.data[0];
+            if (!kObject && bracket == kClose) {
+                ++p;
+                reader.position = static_cast<size_t>(p - list);
+                reader.nodes = nodes_at_start + static_cast<size_t>(p - 1 - start);
+                return ChildrenStop::Closed;
+            }
+            if (bracket != '{' && bracket != '[') break;
+            reader.position = static_cast<size_t>(&value - list) + 1;
+            reader.nodes = nodes_at_start + static_cast<size_t>(p - start) / kStep + 1;
+            RukObject& child = children.emplace_back();
+            const bool ok = bracket == '{' ? parse_container<true>(reader, child, value)
+                                           : parse_container<false>(reader, child, value);
+            if (reader.too_deep || reader.too_many) return ChildrenStop::GiveUp;
+            // Brackets standing as keys nest the text deeper than the tree.
+            if (reader.ran_out) return reader.cut_deep ? ChildrenStop::RanOutDeep : ChildrenStop::RanOut;
+            if (ok && kObject) name_child(node, child, k, pos, name_at);
+            start = p = list + reader.position;
+            nodes_at_start = reader.nodes;
+            stop_at = stop_for(p, nodes_at_start);
+            continue;
+        }
+        const std::string_view t = RukTokenReader::text(value);
+        RukObject& child = children.emplace_back();
+        fill_fresh(child.string_value, t);
+        type_scalar(child, t);
+        if constexpr (kObject) name_child(node, child, k, pos, name_at);
+        p += kStep;
     }
+    // The item it stopped before is not taken: the general step reads it.
+    reader.position = static_cast<size_t>(p - list);
+    reader.nodes = nodes_at_start + static_cast<size_t>(p - start) / kStep;
+    return ChildrenStop::General;
+}
+
+// Reads a container into node, which is a default-constructed node already in its parent's
+// vector: children are read straight into place, and the node's vector, sized from the
+// bracket's item count, does not grow while a child is being read. first is its opening
+// bracket, which the reader has just passed. Returns false when the container failed (node is
+// then Null).
+template <bool kObject>
+bool parse_container(RukTokenReader& reader, RukObject& node, const RukToken& first) {
+    using Type = RukObject::Type;
+    // A container refused before its children leaves its bracket unread.
     if (reader.depth >= RukTokenReader::kMaxDepth) {
         reader.too_deep = true;
         report_too_deep();
+        --reader.position;
         return false;
     }
     const uint32_t items = first.extra;
     // Keys and values alternate inside an object; the count is only a hint for broken text.
-    const size_t expected = opens_object ? items / 2 + items % 2 : items;
+    const size_t expected = kObject ? items / 2 + items % 2 : items;
     // A container that would pass the bound is refused before its children are made; broken
     // text whose hint is low is caught child by child below.
     if (expected > RukTokenReader::kMaxNodes - reader.nodes) {
         reader.too_many = true;
         report_too_many();
+        --reader.position;
         return false;
     }
-    reader.skip();
     ++reader.depth;
-    const char close = opens_object ? '}' : ']';
+    constexpr char kClose = kObject ? '}' : ']';
     RukObject::Children& children = node.children;
     children.reserve(expected);
-    if (opens_object) node.index.reserve(items / 2);
+    if (kObject) node.index.reserve(items / 2);
     const auto name_at = [&children](int32_t pos) {
         return static_cast<size_t>(pos) < children.size() ? std::string_view(children[static_cast<size_t>(pos)].name)
                                                           : std::string_view();
@@ -461,14 +624,32 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
         node = RukObject();
         return false;
     };
+    constexpr const char* kMissing = kObject ? "RUK ERROR: missing a '}' somewhere" : "RUK ERROR: missing a ']' somewhere";
     for (;;) {
-        if (RukTokenReader::is(reader.peek(), close)) {
+        switch (read_children<kObject>(reader, node)) {
+        case ChildrenStop::Closed:
+            --reader.depth;
+            node.type = kObject ? Type::Object : Type::Array;
+            return true;
+        case ChildrenStop::General:
+            break;
+        case ChildrenStop::GiveUp:
+            return give_up();
+        case ChildrenStop::RanOutDeep:
+            reader.too_deep = true;
+            report_too_deep();
+            return give_up();
+        case ChildrenStop::RanOut:
+            report_ruk_error(kMissing);
+            return give_up();
+        }
+        if (RukTokenReader::is(reader.peek(), kClose)) {
             reader.skip();
             break;
         }
         std::string_view key;
         uint32_t key_tag = 0;
-        if (opens_object) {
+        if (kObject) {
             const RukToken& k = reader.next();
             key = RukTokenReader::text(k);
             // Brackets, the past-the-end token and words the tokenizer saw as values carry no
@@ -481,17 +662,9 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
             return give_up();
         }
         RukObject& child = children.emplace_back();
-        // Scalars, most values, are read here rather than through another call.
-        const RukToken& value = reader.peek();
-        bool ok = true;
-        if (!RukTokenReader::is(value, '{') && !RukTokenReader::is(value, '[')) {
-            read_scalar(child, RukTokenReader::text(value));
-            reader.skip();
-        } else {
-            ok = parse_into(reader, child);
-        }
+        const bool ok = parse_into(reader, child);
         if (reader.too_deep || reader.too_many) return give_up();
-        if (ok && opens_object) {
+        if (ok && kObject) {
             set_fresh(child.name, key);
             node.index.set_tagged(key_tag, child.name, static_cast<int32_t>(children.size() - 1), name_at);
         }
@@ -502,14 +675,28 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
             return give_up();
         }
         if (reader.ran_out) {
-            report_ruk_error(opens_object ? "RUK ERROR: missing a '}' somewhere"
-                                          : "RUK ERROR: missing a ']' somewhere");
+            report_ruk_error(kMissing);
             return give_up();
         }
     }
     --reader.depth;
-    node.type = opens_object ? Type::Object : Type::Array;
+    node.type = kObject ? Type::Object : Type::Array;
     return true;
+}
+
+// Reads one value into node, a default-constructed node. Returns false when the value failed
+// (it is then Null).
+bool parse_into(RukTokenReader& reader, RukObject& node) {
+    const RukToken& first = reader.peek();
+    const bool opens_object = RukTokenReader::is(first, '{');
+    if (!opens_object && !RukTokenReader::is(first, '[')) {
+        const std::string_view t = RukTokenReader::text(first);
+        reader.skip();
+        read_scalar(node, t);
+        return true;
+    }
+    reader.skip();
+    return opens_object ? parse_container<true>(reader, node, first) : parse_container<false>(reader, node, first);
 }
 
 }  // namespace

@@ -539,6 +539,56 @@ TEST(RukText, OpeningBracketsCountTheirItems) {
     }
 }
 
+// The node bound holds wherever a node is read: in the loop that takes a container's children,
+// past a nested container, at a closing bracket, and in an object whose count is low because a
+// bracket stands as its first key (so its children are not refused with it, one by one). Each
+// text spells `nodes` nodes besides its root; a reading that has made all but that many so far
+// reads it and counts up to the bound exactly, one that has made one more refuses it.
+TEST(RukText, TheNodeBoundHoldsWhereverANodeIsRead) {
+    constexpr size_t kMax = RukTokenReader::kMaxNodes;
+    const struct {
+        const char* text;
+        size_t nodes;
+    } cases[] = {
+        {"[1 2 3 4]", 4},
+        {"{a 1 b 2 c \"3\"}", 3},
+        {"[[1 2] {a [3]} [] {}]", 8},
+        {"{a {b {c 1}} d [2 [3]]}", 7},
+        {"{ { a 1 b 2 c 3 d }", 4},
+    };
+    for (const auto& c : cases) {
+        RukObject whole;
+        {
+            RukTokenReader reader;
+            reader.tokenize(c.text);
+            whole = RukObject::parse(reader);
+            EXPECT_EQ(reader.nodes, c.nodes) << c.text;
+        }
+        RukErrorCapture capture;
+        RukTokenReader reader;
+        reader.tokenize(c.text);
+        reader.nodes = kMax - c.nodes;
+        EXPECT_EQ(RukObject::parse(reader).to_string(), whole.to_string()) << c.text;
+        EXPECT_EQ(reader.nodes, kMax) << c.text;
+        EXPECT_FALSE(reader.too_many) << c.text;
+        EXPECT_TRUE(capture.errors.empty()) << c.text;
+
+        reader.tokenize(c.text);
+        reader.nodes = kMax - c.nodes + 1;
+        EXPECT_FALSE(RukObject::parse(reader).exists()) << c.text;
+        EXPECT_TRUE(reader.too_many) << c.text;
+        EXPECT_EQ(capture.errors, std::vector<std::string>{"RUK ERROR: more than 4194304 values; the text is refused"})
+            << c.text;
+    }
+    // A container refused before any of its children is made leaves its bracket unread.
+    RukErrorCapture capture;
+    RukTokenReader reader;
+    reader.tokenize("[1 2 3 4]");
+    reader.nodes = kMax - 3;
+    EXPECT_FALSE(RukObject::parse(reader).exists());
+    EXPECT_EQ(reader.position, 0u);
+}
+
 TEST(RukText, TokenReaderRunsOutWithBang) {
     RukTokenReader reader;
     reader.tokenize("a");
