@@ -1,7 +1,8 @@
 // What the game's own view does when a status asks for a face or for other music, and when a
 // character's rules ask for one of its own animations: in the alley drawn with the demo's cat art,
 // a cat's face becomes the one named, the game's music director changes its layer and song, and a
-// fighter that dodges or blocks a blow plays the reaction in its facing and stands idle again; on
+// fighter that dodges or blocks a blow plays the reaction in its facing and stands idle again; a
+// creature walks, sleeps, reels, droops, skids and is thrown up and falls in poses of its own; on
 // the drawn rooftop a creature that changes its form stands in that form's poses; a pushed fighter
 // or tile is drawn sliding with its push (a crit's shroud staying behind where the blow landed),
 // and a corpse put back from off the board is drawn where it lies.
@@ -319,6 +320,23 @@ TEST(ShownAndHeardArt, ACreatureWithoutARunningOffClipLeavesADustCloud) {
     EXPECT_FALSE(creature->grid_object->is_on_grid()) << "the creature has left the board";
 }
 
+// The rooftop's hedgehog, once the first wave has fallen and the second brings it in (null when
+// it does not come).
+Character* second_wave_hedgehog(DemoBattle& b) {
+    for (Character* c : b.characters())
+        if (!c->is_player_cat && c->kill_required_now && !c->dead) c->Die(true, nullptr, false);
+    Character* hog = nullptr;
+    b.run_until(
+        [&] {
+            if (b.level->current_wave < 1) return false;
+            for (Character* c : b.characters())
+                if (c->name == "Hedgehog" && !c->dead && c->grid_object && !c->grid_object->removed) hog = c;
+            return hog != nullptr;
+        },
+        3000);
+    return hog;
+}
+
 // The rooftop's hedgehog, struck by a cat, rolls itself up by its own reaction and then stands and
 // flinches as its clip's ball of spines; as its turn begins it unrolls out of the ball and stands
 // as a hedgehog again.
@@ -330,18 +348,8 @@ TEST(ShownAndHeardArt, TheRooftopsHedgehogStandsAndFlinchesAsABallWhileRolledUp)
     ASSERT_NE(bramble, nullptr);
     std::function<TurnAction(Character&)> plan;
     b.services.choose = [&](Character& c) { return plan ? plan(c) : TurnAction(TurnActionKind::BrainEndTurn); };
-    for (Character* c : b.characters())
-        if (!c->is_player_cat && c->kill_required_now && !c->dead) c->Die(true, nullptr, false);
-    Character* hog = nullptr;
-    ASSERT_TRUE(b.run_until(
-        [&] {
-            if (b.level->current_wave < 1) return false;
-            for (Character* c : b.characters())
-                if (c->name == "Hedgehog" && !c->dead && c->grid_object && !c->grid_object->removed) hog = c;
-            return hog != nullptr;
-        },
-        3000))
-        << "the second wave brought no hedgehog";
+    Character* hog = second_wave_hedgehog(b);
+    ASSERT_NE(hog, nullptr) << "the second wave brought no hedgehog";
     FormChanger* forms = form_changer_of(hog);
     ASSERT_NE(forms, nullptr);
     Animator* a = hog->entity->GetComponent<Animator>();
@@ -613,6 +621,226 @@ TEST(ShownAndHeardArt, ACorpseBroughtBackFromOffTheBoardIsDrawnOnItsCellAtOnce) 
         EXPECT_NEAR(p.x, want.x, 1e-9);
         EXPECT_NEAR(p.y, want.y, 1e-9);
         EXPECT_NEAR(p.z, want.z, 1e-9);
+    }
+}
+
+// The label a character's clip shows now (empty when it has no clip).
+std::string shown_label(const Character& c) {
+    const Animator* a = c.entity ? c.entity->GetComponent<Animator>() : nullptr;
+    swf::MovieClip* clip = a ? a->get_target() : nullptr;
+    return clip ? clip->currentLabel() : std::string();
+}
+
+bool in_a_facing(const std::string& label, const std::string& pose) { return label == pose + "F" || label == pose + "B"; }
+
+// A neighbouring cell of the character's that is on the board and free, and the step to it.
+iVec2D free_step_from(const Character& c) {
+    const battlefield::TacticsGrid& grid = *c.grid_object->grid;
+    for (const iVec2D d : {iVec2D{-1, 0}, iVec2D{1, 0}, iVec2D{0, -1}, iVec2D{0, 1}}) {
+        const iVec2D at{c.grid_object->cell.x + d.x, c.grid_object->cell.y + d.y};
+        if (grid.in_bounds(at) && grid.characters_at(at, battlefield::TacticsLayer::Characters).empty()) return d;
+    }
+    return {0, 0};
+}
+
+// Played by every side's own brain, the creatures of the demo's boards go where they go in their
+// clips' walk, in the facing they walk in, not standing idle as they are carried along.
+TEST(ShownAndHeardArt, CreaturesWalkInTheirOwnWalk) {
+    for (const char* board : {"alley", "rooftop", "meadow", "foundry"}) {
+        SCOPED_TRACE(board);
+        ShownAlley shown(board);
+        DemoBattle& b = *shown.battle;
+        // Who walked, with every label their clips showed while they did.
+        std::map<std::string, std::set<std::string>> walked;
+        for (int i = 0; i < 3000; ++i) {
+            b.step(1);
+            for (Character* c : b.characters()) {
+                if (c->IsPlayerCatWithData() || c->dead || !c->entity) continue;
+                const Animator* a = c->entity->GetComponent<Animator>();
+                if (a && !a->running.active && a->current.state == kAnimWalk) walked[c->name].insert(shown_label(*c));
+            }
+        }
+        EXPECT_FALSE(walked.empty()) << "no creature walked";
+        for (const auto& [who, labels] : walked)
+            for (const std::string& label : labels) EXPECT_TRUE(in_a_facing(label, "walk")) << who << " showed " << label;
+    }
+}
+
+// The battle's label of one creature of each kind the alley starts with.
+std::vector<std::string> alley_creature_kinds() {
+    ShownAlley alley;
+    std::set<std::string> kinds;
+    std::vector<std::string> out;
+    for (Character* c : alley.battle->characters())
+        if (!c->IsPlayerCatWithData() && !c->dead && c->grid_object && c->entity->GetComponent<Animator>() &&
+            kinds.insert(c->name).second)
+            out.push_back(alley.battle->label(*c));
+    return out;
+}
+
+// A blow that throws a creature up and away: past its flinch it flies up flung backwards, flips
+// over at the top, comes down head first and lands, then stands idle again, each in its facing.
+TEST(ShownAndHeardArt, ACreatureThrownUpByABlowFliesUpFlipsFallsAndLands) {
+    const std::vector<std::string> kinds = alley_creature_kinds();
+    ASSERT_GE(kinds.size(), 3u);
+    for (const std::string& who : kinds) {
+        SCOPED_TRACE(who);
+        ShownAlley alley;
+        Character* creature = alley.battle->find(who);
+        ASSERT_NE(creature, nullptr);
+        hold_alley_battle(alley);
+        ASSERT_FALSE(creature->knockback_immune);
+        const iVec2D away = free_step_from(*creature);
+        ASSERT_NE(away, (iVec2D{0, 0})) << "nowhere to throw it";
+        const RukObject data = RukObject::load_from_text("v { distance 1 }").child("v");
+        DamageInstance blow;
+        blow.amount = 1;
+        blow.type = damage_type::physical;
+        blow.cant_miss = true;
+        blow.direction = away;
+        blow.source = alley.battle->find("Soot")->grid_object;
+        blow.id = DamageInstance::NextID();
+        blow.effects.push_back(DamageInstance::StatusApplication{intern_status_name("KnockUpAndAway"), 1, 1.0, &data});
+        const iVec2D from = creature->grid_object->cell;
+        creature->ReceiveDamage(blow);
+
+        std::vector<std::string> shown;
+        for (int i = 0; i < 240; ++i) {
+            alley.battle->step(1);
+            const std::string label = shown_label(*creature);
+            if (shown.empty() || shown.back() != label) shown.push_back(label);
+        }
+        std::string trail;
+        for (const std::string& l : shown) trail += l + " ";
+        EXPECT_EQ(creature->grid_object->cell, (iVec2D{from.x + away.x, from.y + away.y})) << "thrown a cell away";
+        // The first label from `from_index` on that shows the pose in a facing.
+        const auto first = [&](const std::string& pose, size_t from_index) {
+            for (size_t i = from_index; i < shown.size(); ++i)
+                if (in_a_facing(shown[i], pose)) return i;
+            return shown.size();
+        };
+        const size_t up = first("hit_up", 0);
+        ASSERT_LT(up, shown.size()) << trail;
+        const size_t over = first("hit_up2down", up);
+        ASSERT_LT(over, shown.size()) << trail;
+        const size_t down = first("hit_down", over);
+        ASSERT_LT(down, shown.size()) << trail;
+        const size_t land = first("hit_land", down);
+        ASSERT_LT(land, shown.size()) << trail;
+        EXPECT_TRUE(in_a_facing(shown.back(), "idle")) << "it stands again: " << trail;
+    }
+}
+
+// Soot's push along the freest way from the character's cell, two or three cells (a push of one
+// is over while the blow's flinch still plays).
+void push_along(ShownAlley& alley, Character& c) {
+    const iVec2D at = c.grid_object->cell;
+    const auto free_run = [&](iVec2D d) {
+        int32_t n = 0;
+        for (; n < 3; ++n) {
+            const iVec2D cell{at.x + d.x * (n + 1), at.y + d.y * (n + 1)};
+            if (!alley.battle->grid->in_bounds(cell) ||
+                !alley.battle->grid->characters_at(cell, battlefield::TacticsLayer::Characters).empty())
+                break;
+        }
+        return n;
+    };
+    iVec2D way{0, 0};
+    int32_t run = 0;
+    for (const iVec2D d : {iVec2D{-1, 0}, iVec2D{1, 0}, iVec2D{0, -1}, iVec2D{0, 1}})
+        if (const int32_t n = free_run(d); n > run) {
+            run = n;
+            way = d;
+        }
+    ASSERT_GE(run, 2) << "no two free cells beside it";
+    DamageInstance push = soots_push(alley, at, way.x);
+    push.direction = way;
+    push.knockback = run;
+    c.ReceiveDamage(push);
+}
+
+void fall_asleep(ShownAlley&, Character& c) { ASSERT_NE(apply_status("Sleep", &c, 2, nullptr, nullptr, nullptr, false, true), nullptr); }
+void be_stunned(ShownAlley&, Character& c) { ASSERT_NE(apply_status("Stun", &c, 2, nullptr, nullptr, nullptr, false, true), nullptr); }
+
+// What befalls a creature shows in a pose of its own: asleep it dozes, stunned it reels, nearly
+// beaten it droops, and pushed it skids along, each in its facing.
+TEST(ShownAndHeardArt, ACreatureShowsWhatBefallsItInPosesOfItsOwn) {
+    struct Case {
+        const char* pose;
+        std::function<void(ShownAlley&, Character&)> befall;
+    };
+    const Case cases[] = {
+        {"sleepLoop", fall_asleep},
+        {"stunned", be_stunned},
+        {"weak",
+         [](ShownAlley&, Character& c) {
+             ASSERT_GE(c.weak_threshold, 1);
+             c.health = 1;
+         }},
+        {"knockback", push_along},
+    };
+    const std::vector<std::string> kinds = alley_creature_kinds();
+    ASSERT_GE(kinds.size(), 3u);
+    for (const std::string& who : kinds)
+        for (const Case& k : cases) {
+            SCOPED_TRACE(who + " " + k.pose);
+            ShownAlley alley;
+            Character* creature = alley.battle->find(who);
+            ASSERT_NE(creature, nullptr);
+            hold_alley_battle(alley);
+            k.befall(alley, *creature);
+            std::set<std::string> shown;
+            for (int i = 0; i < 40; ++i) {
+                alley.battle->step(1);
+                shown.insert(shown_label(*creature));
+            }
+            std::string all;
+            for (const std::string& l : shown) all += l + " ";
+            EXPECT_TRUE(shown.count(std::string(k.pose) + "F") || shown.count(std::string(k.pose) + "B")) << all;
+        }
+}
+// Rolled up, the rooftop's hedgehog falls asleep, reels and is pushed along as its ball of spines,
+// not opening up for any of them.
+TEST(ShownAndHeardArt, TheRooftopsHedgehogRolledUpSleepsReelsAndIsPushedAsItsBall) {
+    struct Case {
+        const char* pose;
+        void (*befall)(ShownAlley&, Character&);
+    };
+    const Case cases[] = {{"sleepLoopCurled", fall_asleep}, {"stunnedCurled", be_stunned}, {"knockbackCurled", push_along}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.pose);
+        PassivesByName installed;
+        ShownAlley roof("rooftop", kRooftopTeamCells);
+        DemoBattle& b = *roof.battle;
+        b.services.choose = [](Character&) { return TurnAction(TurnActionKind::BrainEndTurn); };
+        Character* hog = second_wave_hedgehog(b);
+        ASSERT_NE(hog, nullptr) << "the second wave brought no hedgehog";
+        FormChanger* forms = form_changer_of(hog);
+        ASSERT_NE(forms, nullptr);
+        hold_alley_battle(roof);
+        // Set down where a push has room: the second wave comes in at the board's edge.
+        const auto free = [&](iVec2D cell) {
+            return b.grid->in_bounds(cell) && b.grid->characters_at(cell, battlefield::TacticsLayer::Characters).empty();
+        };
+        iVec2D room = battlefield::kNoCell;
+        for (int32_t y = 0; y < int32_t(b.grid->cells.height) && room == battlefield::kNoCell; ++y)
+            for (int32_t x = 3; x < int32_t(b.grid->cells.width) && room == battlefield::kNoCell; ++x)
+                if (free({x, y}) && free({x - 1, y}) && free({x - 2, y}) && free({x - 3, y})) room = {x, y};
+        ASSERT_NE(room, battlefield::kNoCell);
+        hog->grid_object->Move(room, true, true);
+        ASSERT_TRUE(forms->ChangeForm("Curled", false));
+        b.step(5);
+        ASSERT_TRUE(in_a_facing(shown_label(*hog), "idleCurled")) << shown_label(*hog);
+        k.befall(roof, *hog);
+        std::set<std::string> shown;
+        for (int i = 0; i < 40; ++i) {
+            b.step(1);
+            shown.insert(shown_label(*hog));
+        }
+        std::string all;
+        for (const std::string& l : shown) all += l + " ";
+        EXPECT_TRUE(shown.count(std::string(k.pose) + "F") || shown.count(std::string(k.pose) + "B")) << all;
+        for (const std::string& l : shown) EXPECT_NE(l.find("Curled"), std::string::npos) << "it opened up: " << all;
     }
 }
 

@@ -1,9 +1,9 @@
 // What statuses show in the drawn alley, with the demo's art: a block of ice or stone drawn over a
 // frozen or petrified character (whose pose holds), tentacles, webs and vines laid over a held
 // one (which idles on its "bound" animation) that break when it is freed, and the stunned and
-// sleeping states of the character's animator, and the shell it idles in while invulnerable; and
-// an area spell's hit on a cell that shows nothing, which waits as a delayed callback and holds
-// the turn until it lands.
+// sleeping states of the character's animator (a sleeper drawn with "z"s over it), and the shell it
+// idles in while invulnerable; and an area spell's hit on a cell that shows nothing, which waits as
+// a delayed callback and holds the turn until it lands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -616,6 +616,53 @@ TEST(StatusArt, ATintSetsTheColourTheCharactersArtIsDrawnIn) {
     ASSERT_NE(c->renderer->display, nullptr);
     EXPECT_FLOAT_EQ(c->renderer->display->color_transform.mult[2], 1.0f);
     EXPECT_FLOAT_EQ(c->renderer->display->color_transform.mult[0], 0.8f);
+}
+
+// Where a character's picture lies in the battle's picture: the rows it spans and how many of its
+// pixels are light. Both pictures are drawn at the same moment (no time passes between them), so
+// only the character tells them apart, not the water or the fire going on.
+struct DrawnExtent {
+    int rows = 0;
+    int light = 0;
+};
+DrawnExtent drawn_extent(const DrawnAlley& alley, RendererIso& r, const std::string& name) {
+    const auto still_picture = [&] { return test::render_scene(1280, 720, [&] { alley.battle->director->render(0.0, 1.0); }); };
+    const test::Picture with = still_picture();
+    r.visible = false;
+    const test::Picture without = still_picture();
+    r.visible = true;
+    test::write_png(test::output_folder() + "status_art_" + name + ".png", with.width, with.height, with.rgb);
+    int lowest = with.height, highest = -1;
+    DrawnExtent e;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            if (test::near(with.at(x, y), without.at(x, y), 12)) continue;
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+            const test::Rgb p = with.at(x, y);
+            e.light += p.r + p.g + p.b > 3 * 170;
+        }
+    e.rows = highest >= lowest ? highest - lowest + 1 : 0;
+    return e;
+}
+
+// Asleep, a creature is drawn otherwise than standing idle: light "z"s rise over its head, so its
+// picture reaches higher.
+TEST(StatusArt, ASleepingCreatureIsDrawnWithItsZsRisingOverIt) {
+    QUILL_REQUIRE_GL();
+    DrawnAlley alley;
+    Character* c = alley.still_enemy();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->renderer, nullptr);
+    alley.battle->step(3);
+    const DrawnExtent idle = drawn_extent(alley, *c->renderer, "idle");
+    ASSERT_GT(idle.rows, 20) << "the creature is drawn";
+    ASSERT_NE(apply_status("Sleep", c, 3, nullptr, nullptr, nullptr, false, true), nullptr);
+    alley.battle->step(20);
+    ASSERT_EQ(c->animator->current.state, kAnimSleep);
+    const DrawnExtent asleep = drawn_extent(alley, *c->renderer, "asleep");
+    EXPECT_GE(asleep.rows, idle.rows + 8) << "idle over " << idle.rows << " rows, asleep over " << asleep.rows;
+    EXPECT_GT(asleep.light, idle.light + 10) << "light pixels idle " << idle.light << ", asleep " << asleep.light;
 }
 
 }  // namespace
