@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundEffect/AudioEngine.h"
+#include "audio/backend/NullAudioBackend.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -782,6 +784,21 @@ TEST_F(FrontEnd, TheCollarChooserPreviewsCollarsOnTheShownCatAndGivesTheirClasse
 // start, the skip is confirmed after two thirds of a second and the title follows a second's
 // fade to black later, long before the movie's end.
 TEST_F(FrontEnd, TheIntroPlaysFirstAndLeadsToTheTitleAndHoldingTheSkipCutsItShort) {
+    // On a device the intro's movie keeps in step with its soundtrack's real time, so how far it
+    // gets before the skip's fade would be the machine's speed; on a mixer that plays nothing its
+    // soundtrack stands, and the movie goes at its own pace, frame for frame the same on any machine.
+    AudioEngine::shutdown();
+    AudioEngine::backend_factory() = [] {
+        auto memory = std::make_unique<NullAudioBackend>();
+        memory->keep_output = false;
+        return std::unique_ptr<AudioBackend>(std::move(memory));
+    };
+    struct RestoreDevice {
+        ~RestoreDevice() {
+            AudioEngine::shutdown();
+            AudioEngine::backend_factory() = &make_faudio_backend;
+        }
+    } restore;
     for (const bool hold : {false, true}) {
         SCOPED_TRACE(hold ? "skip held" : "played out");
         std::map<std::string, std::string> found = hold ? play<IntroProbe<true>>() : play<IntroProbe<false>>();

@@ -128,6 +128,9 @@ struct Base {
     // a soundtrack that stands leaves it at its own pace. `audio_device` false: no device opens.
     explicit Base(bool restarted, const std::string& first_folder = {},
                   std::vector<std::pair<std::string, std::string>> stored = {}, bool audio_device = true) {
+        // An engine that an earlier test of the process left running would keep its own device:
+        // this test's game is made on the mixer below.
+        AudioEngine::shutdown();
         AudioEngine::backend_factory() = [this, audio_device] {
             auto memory = std::make_unique<NullAudioBackend>();
             memory->refuse_device = !audio_device;
