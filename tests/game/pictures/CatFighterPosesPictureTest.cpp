@@ -1,7 +1,8 @@
 // The battle cat's pondering and its bop at its own face, drawn from the demo's body-part art
 // through the fur shader at the frames that tell them: the paw rubbing the chin of the tilted
 // head, and the paw landing on the face. A fighter facing away asks for the same poses, drawn
-// from the front as its other poses are.
+// from the front as its other poses are. Its walk mid-stride and its sleep, curled with the eyes
+// closed and a "z" rising, are drawn the same way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/view/cats/CatParts.h"
 #include "rendering/Material.h"
 #include "rendering/support/GlTestContext.h"
@@ -39,9 +41,16 @@ struct FighterPicture {
     Renderer* renderer = nullptr;
     CatParts* parts = nullptr;
 
-    FighterPicture() {
+    explicit FighterPicture(bool demo_faces = false) {
         // The fur shader comes from the demo's data, whatever folders earlier tests left set.
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        // `demo_faces`: the demo's faces, as the game has them, so a pose can ask for one by its
+        // placeholder's name; without them every pose shows the built-in face.
+        if (demo_faces) {
+            ContentErrors errors;
+            set_cat_content(CatContent::load(errors));
+            EXPECT_TRUE(errors.empty());
+        }
         art_shell::drawn_demo_swf("swfs/cats.swf");
         director.context.shell = &shell;
         install_cat_head_placements(&shell);
@@ -70,6 +79,7 @@ struct FighterPicture {
     ~FighterPicture() {
         director.destroy_all();
         set_cat_head_placement_source({});
+        set_cat_content(nullptr);
     }
 
     // The pose `label` at frame `frame` of its animation.
@@ -111,6 +121,24 @@ TEST(CatFighterPoses, ThePonderingAndTheBopMatchTheirReferencesFacingEitherWay) 
         const char* reference;
     };
     for (const Pose& pose : {Pose{"thinking", 30, "cat_fighter_thinking"}, Pose{"punchSelf", 9, "cat_fighter_punchself"}})
+        for (const char* facing : {"F", "B"}) {
+            SCOPED_TRACE(std::string(pose.animation) + facing);
+            test::expect_matches_reference(cat.draw(pose.animation + std::string(facing), pose.frame), pose.reference);
+        }
+}
+
+// Walking, a paw is lifted and the body bobs; asleep, the cat lies curled with closed eyes and a
+// "z" over it. Either facing asks for the same drawing.
+TEST(CatFighterPoses, TheWalkAndTheSleepMatchTheirReferencesFacingEitherWay) {
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    FighterPicture cat(true);
+    struct Pose {
+        const char* animation;
+        int frame;
+        const char* reference;
+    };
+    for (const Pose& pose : {Pose{"walk", 6, "cat_fighter_walk"}, Pose{"sleepLoop", 30, "cat_fighter_sleep"}})
         for (const char* facing : {"F", "B"}) {
             SCOPED_TRACE(std::string(pose.animation) + facing);
             test::expect_matches_reference(cat.draw(pose.animation + std::string(facing), pose.frame), pose.reference);
