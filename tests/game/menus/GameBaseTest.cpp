@@ -569,7 +569,9 @@ TEST(SwfCutscene, TheMovieKeepsInStepWithItsSoundtrackWhileItPlaysAndGoesAtItsOw
         for (int step = 0; step < 400 && ended < 0; ++step) {
             d.update();
             const double speed = run.intro->movie_renderer->time_scale;
-            if (step == c.shift_at + 1) EXPECT_NEAR(speed, std::pow(2.0, c.shift), 0.03) << "after the leap";
+            if (step == c.shift_at + 1) {
+                EXPECT_NEAR(speed, std::pow(2.0, c.shift), 0.03) << "after the leap";
+            }
             if (c.own_pace_from >= 0 && step >= c.own_pace_from && speed != 1.0 && off_pace < 0) off_pace = step;
             if (step != c.shift_at + 1) largest_change = std::max(largest_change, std::fabs(speed - last_speed));
             last_speed = speed;
@@ -581,13 +583,16 @@ TEST(SwfCutscene, TheMovieKeepsInStepWithItsSoundtrackWhileItPlaysAndGoesAtItsOw
                 swf::MovieClip* movie = run.intro->movie();
                 movie->gotoAndPlay(movie->current_frame - static_cast<int32_t>(c.shift * 60.0));
             }
-            if (c.device && c.mix_until == 1000 && c.shift == 0.0 && step == 140)
+            if (c.device && c.mix_until == 1000 && c.shift == 0.0 && step == 140) {
                 EXPECT_NEAR(run.movie_seconds(), run.soundtrack_seconds(), 0.1) << "in step with the soundtrack";
+            }
         }
         EXPECT_GE(ended, c.ends_from);
         EXPECT_LE(ended, c.ends_by);
         EXPECT_EQ(off_pace, -1) << "a step off the movie's own pace";
-        if (c.own_pace_from < 0 && c.shift == 0.0) EXPECT_LT(largest_change, 0.03) << "the speed changes without a jump";
+        if (c.own_pace_from < 0 && c.shift == 0.0) {
+            EXPECT_LT(largest_change, 0.03) << "the speed changes without a jump";
+        }
     }
 }
 
