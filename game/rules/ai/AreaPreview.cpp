@@ -59,6 +59,14 @@ uint32_t preview_number(iVec2D target, iVec2D direction, const std::vector<iVec2
     return n;
 }
 
+namespace {
+
+bool is_stance_change(const Ability* a) { return a->definition_name() == "tk_MonkStyleChange"; }
+
+}  // namespace
+
+bool range_preview_reads_only(Ability* a) { return a == nullptr || !is_stance_change(a); }
+
 AbilityPreview range_preview(Ability* a) {
     AbilityPreview out;
     Character* c = a ? a->owner : nullptr;
@@ -71,7 +79,7 @@ AbilityPreview range_preview(Ability* a) {
     // Both listings go through the ability's list-all flag, restored whatever it was.
     const bool was = a->range_preview;
     std::unique_ptr<Ability> stance;
-    passives::MonkStances* stances = directional && a->definition_name() == "tk_MonkStyleChange" ? passives::monk_stances_of(c) : nullptr;
+    passives::MonkStances* stances = directional && is_stance_change(a) ? passives::monk_stances_of(c) : nullptr;
     // "default" names no ability: the next stance keeps the attack there is, and the preview is the
     // stance change's own.
     if (stances && stances->entry(stances->next()) != "default")
@@ -222,12 +230,66 @@ void set_preview_overlay(Director& d, PreviewOverlay* overlay) { d.context.local
 
 void Brain::PreviewAbilityRange(Ability* ability) {
     PreviewOverlay* overlay = director ? preview_overlay(*director) : nullptr;
-    if (overlay && ability) overlay->show(*this, range_preview(ability));
+    if (!overlay || !ability) return;
+    if (!presenting_ || !range_preview_reads_only(ability)) {
+        overlay->show(*this, range_preview(ability));
+        return;
+    }
+    PresentedPreview now = presented_inputs(ability, {}, {}, 0);
+    if (!presented_range_.same_inputs(now)) {
+        now.preview = range_preview(ability);
+        ++previews_made;
+        presented_range_ = std::move(now);
+    }
+    overlay->show(*this, presented_range_.preview);
 }
 
 void Brain::DrawAbilityAOE(Ability* ability, iVec2D cell, iVec2D facing, int32_t frame) {
     PreviewOverlay* overlay = director ? preview_overlay(*director) : nullptr;
-    if (overlay && ability) overlay->show(*this, area_preview(ability, cell, facing, frame));
+    if (!overlay || !ability) return;
+    if (!presenting_) {
+        overlay->show(*this, area_preview(ability, cell, facing, frame));
+        return;
+    }
+    PresentedPreview now = presented_inputs(ability, cell, facing, frame);
+    if (!presented_area_.same_inputs(now)) {
+        now.preview = area_preview(ability, cell, facing, frame);
+        ++previews_made;
+        presented_area_ = std::move(now);
+    }
+    overlay->show(*this, presented_area_.preview);
+}
+
+Brain::PresentedPreview Brain::presented_inputs(Ability* ability, iVec2D target, iVec2D direction, int32_t frame) const {
+    PresentedPreview in;
+    in.made = true;
+    in.ability = ability;
+    in.caster = ability->owner;
+    if (const Character* c = ability->owner) {
+        in.cell = c->position();
+        in.facing = c->facing;
+        in.figures = abilities::owner_refresh_counter(c);
+        if (const TacticsGrid* grid = c->grid()) {
+            in.occupancy = grid->occupancy_stamp;
+            in.tiles = grid->tile_stamp;
+            in.auras = grid->aura_stamp;
+        }
+    }
+    in.target = target;
+    in.direction = direction;
+    in.frame = frame;
+    return in;
+}
+
+bool Brain::PresentedPreview::same_inputs(const PresentedPreview& o) const {
+    return made && o.made && ability == o.ability && caster == o.caster && cell == o.cell && facing == o.facing &&
+           figures == o.figures && occupancy == o.occupancy && tiles == o.tiles && auras == o.auras &&
+           target == o.target && direction == o.direction && frame == o.frame;
+}
+
+void Brain::forget_presented_previews() {
+    presented_range_ = PresentedPreview{};
+    presented_area_ = PresentedPreview{};
 }
 
 }  // namespace brennic::ai

@@ -59,6 +59,9 @@ uint32_t preview_number(iVec2D target, iVec2D direction, const std::vector<iVec2
 
 // The range of an ability about to be used by its owner.
 AbilityPreview range_preview(Ability* ability);
+// False when the range is shown by trying something on its owner first (a stance change stands
+// the caster in its next stance for a moment): that preview is worked out afresh each time.
+bool range_preview_reads_only(Ability* ability);
 // The area, knockback arrows, outline and path of a cast (frame 19 a planned cast, 20 an
 // announcement, which shows no arrows).
 AbilityPreview area_preview(Ability* ability, iVec2D target, iVec2D direction, int32_t frame);

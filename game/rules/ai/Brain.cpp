@@ -110,6 +110,7 @@ TurnAction Brain::Think() {
         choice_timer = 0.0;
     }
     if (undecided(pending_action)) {
+        forget_presented_previews();
         owner->recompute_item_effects();
         pending_action = GetChoice();
         if (!pending_action.plain.source.valid()) pending_action.plain.source = PooledHandle<Character>(owner);
@@ -128,6 +129,7 @@ TurnAction Brain::Think() {
         present = false;
     auto hand_back = [this] {
         restore_stance_before_presenting();
+        forget_presented_previews();
         TurnAction out = std::move(pending_action);
         pending_action = TurnAction();
         choice_timer = 0.0;
@@ -140,9 +142,12 @@ TurnAction Brain::Think() {
     choice_timer += step * 1.5 * time_scale;
     const bool casting = pending_action.kind() == TurnActionKind::UseAbility;
     if (casting) {
+        presenting_ = true;
         PreviewAbilityRange(pending_action.plain.ability);
-        if (choice_timer > 0.35) {
+        if (choice_timer > 0.35)
             DrawAbilityAOE(pending_action.plain.ability, pending_action.plain.target, pending_action.plain.facing, 19);
+        presenting_ = false;
+        if (choice_timer > 0.35) {
             if (!stance_before_presenting.saved)
                 stance_before_presenting = {true, owner->facing, owner->target_facing, owner->face_flip_state};
             owner->Face(pending_action.plain.facing, false, false);

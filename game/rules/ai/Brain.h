@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/ai/AreaPreview.h"
 #include "game/rules/ai/SpeculativeAbilityMetric.h"
 #include "game/rules/ai/Uses.h"
 #include "game/rules/battlefield/TurnAction.h"
@@ -123,6 +124,8 @@ public:
     int32_t turn_kind = 0;
     // Decisions handed back (kind 2 and up); the headless tests and the bench read it.
     int64_t decisions = 0;
+    // Ranges and areas a presentation worked out (the tests read it).
+    int64_t previews_made = 0;
 
 protected:
     // The presets a block's "decision_weights" and "move_weights" name, applied to `weights`; the
@@ -131,6 +134,29 @@ protected:
 
 private:
     bool pending_still_valid() const;
+
+    // What a presented decision shows of its cast, worked out on the first step that shows it and
+    // shown again on the next ones while what it was worked out from stands: the ability and its
+    // caster, the caster's cell, facing and figures, the board's stamps, and for the area its
+    // target, direction and frame. A presentation changes none of them but the facing it turns
+    // the caster to; the steps of one presentation need not work the same cells out anew.
+    struct PresentedPreview {
+        bool made = false;
+        Ability* ability = nullptr;
+        const Character* caster = nullptr;
+        iVec2D cell{0, 0}, facing{0, 0}, target{0, 0}, direction{0, 0};
+        int32_t frame = 0;
+        int64_t figures = 0;
+        uint64_t occupancy = 0, tiles = 0, auras = 0;
+        AbilityPreview preview;
+        bool same_inputs(const PresentedPreview& other) const;
+    };
+    PresentedPreview presented_inputs(Ability* ability, iVec2D target, iVec2D direction, int32_t frame) const;
+    // Dropped with each decision: a new one is shown from the board as it then stands.
+    void forget_presented_previews();
+    PresentedPreview presented_range_, presented_area_;
+    // Set while Think shows the decision it presents; other callers work their previews out.
+    bool presenting_ = false;
 };
 
 }  // namespace brennic::ai

@@ -1,5 +1,7 @@
 #include "game/view/battleui/ImmediateModeGameUI.h"
 
+#include <charconv>
+
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -16,9 +18,15 @@ int32_t ImmediateModeGameUI::render_layer_of(int32_t layer_kind) {
 }
 
 void ImmediateModeGameUI::early_update() {
+    // The ids' buffers are kept for the next frame's requests: the same marks are asked for
+    // frame after frame, a range preview some hundreds of them.
+    for (Mark& m : requests)
+        if (m.id.capacity() > std::string().capacity()) spare_ids_.push_back(std::move(m.id));
     requests.clear();
     if (requests.capacity() < kRequestRoom) requests.reserve(kRequestRoom);
     key_counters.clear();
+    last_key_ = nullptr;
+    last_counter_ = nullptr;
     serial = 0;
 }
 
@@ -27,10 +35,24 @@ ImmediateModeGameUI::Mark* ImmediateModeGameUI::DrawMark(int32_t layer_kind, con
                                                          std::array<float, 4> color, int32_t frame, Vec3D scale,
                                                          bool snap) {
     if (disabled) return nullptr;
-    int32_t& counter = key_counters[key];
-    Mark m;
+    // Callers ask for runs of marks under one key (a range's cells, an outline's quarters).
+    if (last_key_ == nullptr || *last_key_ != key) {
+        auto it = key_counters.try_emplace(key, 0).first;
+        last_key_ = &it->first;
+        last_counter_ = &it->second;
+    }
+    int32_t& counter = *last_counter_;
+    Mark& m = requests.emplace_back();
     m.serial = serial++;
-    m.id = key + clip + std::to_string(counter++);
+    if (!spare_ids_.empty()) {
+        m.id = std::move(spare_ids_.back());
+        spare_ids_.pop_back();
+    }
+    char digits[12];
+    const auto written = std::to_chars(digits, digits + sizeof digits, counter++);
+    m.id.clear();
+    m.id.reserve(key.size() + clip.size() + size_t(written.ptr - digits));
+    m.id.append(key).append(clip).append(digits, written.ptr);
     m.clip = clip;
     m.position = position;
     m.scale = scale;
@@ -39,8 +61,7 @@ ImmediateModeGameUI::Mark* ImmediateModeGameUI::DrawMark(int32_t layer_kind, con
     m.frame = frame;
     m.snap = snap;
     m.touched = true;
-    requests.push_back(std::move(m));
-    return &requests.back();
+    return &m;
 }
 
 ImmediateModeGameUI::Mark* ImmediateModeGameUI::DrawMarkAt(const std::string& key, const std::string& clip,
@@ -68,7 +89,7 @@ void ImmediateModeGameUI::DrawAreaCells(const std::vector<iVec2D>& cells, const 
     for (iVec2D c : cells) DrawCellMark(key + "area", 3, "AreaIndicator", c, color, frame, {1, 1, 1});
 }
 
-void ImmediateModeGameUI::DrawQuarterOutlines(std::vector<iVec2D> cells, const std::string& key,
+void ImmediateModeGameUI::DrawQuarterOutlines(const std::vector<iVec2D>& cells, const std::string& key,
                                               std::array<float, 4> color) {
     if (disabled) return;
     const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();
@@ -83,6 +104,8 @@ void ImmediateModeGameUI::DrawQuarterOutlines(std::vector<iVec2D> cells, const s
         return inside(x, y) && mask[size_t(y) * size_t(w) + size_t(x)] ? 0 : 1;
     };
     const std::string outline_key = "ol" + key;
+    // Made once: an outline asks for up to four quarters a cell.
+    static const std::string kH = "QuarterOutlineH", kV = "QuarterOutlineV";
     for (iVec2D c : cells) {
         if (!inside(c.x, c.y)) continue;
         const int32_t x = c.x, y = c.y;
@@ -90,15 +113,15 @@ void ImmediateModeGameUI::DrawQuarterOutlines(std::vector<iVec2D> cells, const s
         const int32_t UR = open(x + 1, y - 1), UL = open(x - 1, y - 1), DR = open(x + 1, y + 1), DL = open(x - 1, y + 1);
         struct Quarter {
             int32_t code;
-            const char* clip;
+            const std::string& clip;
             Vec3D at;
             Vec3D scale;
         };
         const Quarter quarters[] = {
-            {R + 2 * UR + 4 * U, "QuarterOutlineH", {x + 0.75, 0.0, y + 0.25}, {1, 1, 1}},
-            {D + 2 * DL + 4 * L, "QuarterOutlineH", {x + 0.25, 0.0, y + 0.75}, {-1, 1, 1}},
-            {D + 2 * DR + 4 * R, "QuarterOutlineV", {x + 0.75, 0.0, y + 0.75}, {1, 1, 1}},
-            {L + 2 * UL + 4 * U, "QuarterOutlineV", {x + 0.25, 0.0, y + 0.25}, {1, -1, 1}},
+            {R + 2 * UR + 4 * U, kH, {x + 0.75, 0.0, y + 0.25}, {1, 1, 1}},
+            {D + 2 * DL + 4 * L, kH, {x + 0.25, 0.0, y + 0.75}, {-1, 1, 1}},
+            {D + 2 * DR + 4 * R, kV, {x + 0.75, 0.0, y + 0.75}, {1, 1, 1}},
+            {L + 2 * UL + 4 * U, kV, {x + 0.25, 0.0, y + 0.25}, {1, -1, 1}},
         };
         for (const Quarter& q : quarters)
             if (q.code != 0) DrawMark(4, outline_key, q.clip, q.at, color, q.code, q.scale, false);
@@ -108,21 +131,24 @@ void ImmediateModeGameUI::DrawQuarterOutlines(std::vector<iVec2D> cells, const s
 void ImmediateModeGameUI::late_update() {
     Scene* own_scene = owning_scene();
     for (Mark& request : requests) {
-        auto found = marks.find(request.id);
-        PooledHandle<RendererIso> renderer;
-        if (found == marks.end() || found->second.renderer.get() == nullptr) {
-            if (found != marks.end()) marks.erase(found);
-            if (own_scene == nullptr || own_scene->shutting_down) continue;
-            RendererIso* r = own_scene->AddComponent<RendererIso>(own_scene->create_entity(), request.clip);
-            if (r == nullptr) continue;
+        // One look-up per request; the request is not read again before the next frame clears
+        // it, so it moves into the kept mark (whose id is the same).
+        auto [found, added] = marks.try_emplace(request.id);
+        PooledHandle<RendererIso> renderer = found->second.renderer;
+        if (added || renderer.get() == nullptr) {
+            RendererIso* r = own_scene == nullptr || own_scene->shutting_down
+                                 ? nullptr
+                                 : own_scene->AddComponent<RendererIso>(own_scene->create_entity(), request.clip);
+            if (r == nullptr) {
+                marks.erase(found);
+                continue;
+            }
             r->set_layer(render_layer_of(request.layer_kind));
             if (request.layer_kind == 6) r->extra_layers.push_back(22);
             renderer = PooledHandle<RendererIso>(r);
-        } else {
-            renderer = found->second.renderer;
         }
-        Mark& kept = marks[request.id];
-        kept = request;
+        Mark& kept = found->second;
+        kept = std::move(request);
         kept.renderer = renderer;
         kept.touched = true;
     }

@@ -61,7 +61,7 @@ public:
     void DrawAreaIndicator(std::vector<iVec2D> cells, const std::string& key);
     // One area mark per cell, at that frame, under the key followed by "area".
     void DrawAreaCells(const std::vector<iVec2D>& cells, const std::string& key, std::array<float, 4> color, int32_t frame);
-    void DrawQuarterOutlines(std::vector<iVec2D> cells, const std::string& key, std::array<float, 4> color);
+    void DrawQuarterOutlines(const std::vector<iVec2D>& cells, const std::string& key, std::array<float, 4> color);
 
     bool disabled = false;
     std::unordered_map<std::string, Mark> marks;
@@ -71,6 +71,12 @@ public:
 
 private:
     void apply(Mark& mark);
+
+    // The counter of the key asked for last (the map's nodes stay put while it grows).
+    const std::string* last_key_ = nullptr;
+    int32_t* last_counter_ = nullptr;
+    // The buffers of the last frame's ids, taken again by the next frame's.
+    std::vector<std::string> spare_ids_;
 };
 
 }  // namespace brennic::battleui

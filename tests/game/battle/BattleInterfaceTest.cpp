@@ -172,6 +172,37 @@ TEST(BattleOverlay, MarksKeepTheirRenderersWhileAskedForAndLoseThemAfter) {
     EXPECT_EQ(b.overlay->DrawMarkAt("K", "GridCursor", {0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1}), nullptr);
 }
 
+// Keys that take turns within a frame are each numbered on their own, and frame after frame the
+// same requests keep the same ids, renderers and places, with ids long enough to live on the heap.
+TEST(BattleOverlay, MarksUnderKeysThatTakeTurnsAreNumberedPerKeyAndKeepTheirRenderers) {
+    Board b;
+    const std::string k = "a key longer than a short string", l = "another key as long as that";
+    const auto ask = [&](int32_t row) {
+        b.overlay->DrawCellMark(k, 3, "GridCursor", {0, row}, {0, 0, 0, 0}, -1, {1, 1, 1});
+        b.overlay->DrawCellMark(l, 3, "GridCursor", {1, row}, {0, 0, 0, 0}, -1, {1, 1, 1});
+        b.overlay->DrawCellMark(k, 3, "GridCursor", {2, row}, {0, 0, 0, 0}, -1, {1, 1, 1});
+    };
+    const std::vector<std::string> expected{k + "GridCursor0", l + "GridCursor0", k + "GridCursor1"};
+    std::map<std::string, RendererIso*> first;
+    // A frame whose requests were never taken gives the next one no ids of its own.
+    b.ask([&] { ask(0); });
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        std::vector<std::string> ids;
+        for (const auto& m : b.ask([&] { ask(frame); })) ids.push_back(m.id);
+        EXPECT_EQ(ids, expected) << "frame " << frame;
+        b.overlay->late_update();
+        ASSERT_EQ(b.overlay->marks.size(), 3u) << "frame " << frame;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            RendererIso* r = b.overlay->marks[expected[i]].renderer.get();
+            ASSERT_NE(r, nullptr) << expected[i];
+            if (frame == 0) first[expected[i]] = r;
+            EXPECT_EQ(r, first[expected[i]]) << expected[i] << " in frame " << frame;
+            EXPECT_DOUBLE_EQ(r->transform->position.x, (i == 1 ? 1 : i == 2 ? 2 : 0) + 0.5) << expected[i];
+            EXPECT_DOUBLE_EQ(r->transform->position.z, frame + 0.5) << expected[i];
+        }
+    }
+}
+
 TEST(BattleOverlay, AColoursStrengthTintsTheClipOrDrawsItFlatAndSeeThrough) {
     struct Case {
         float strength;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -641,6 +642,71 @@ TEST(Brains, APresentedEndOfTurnShowsTheTargetCursorForASixthOfASecond) {
     EXPECT_EQ(a.kind(), TurnActionKind::EndTurn);
     EXPECT_EQ(waits, 9) << "ten steps of 1/60 s";
     EXPECT_EQ(recorder.cursors, 10 * 4) << "every step, on each of the four cells";
+    set_preview_overlay(*b.director, nullptr);
+    set_battle_scene_record(*b.scene, nullptr);
+}
+
+// A presented cast shows its range on every step and, once its caster turns to it, where it lands.
+// The cells are worked out on the first step that shows them and shown again while the board and
+// the caster stand as they were; when something moves on the board they are worked out again,
+// and each step shows what the board as it then stands gives.
+TEST(Brains, APresentedCastWorksItsCellsOutOnceWhileTheBoardStandsAndAgainWhenItChanges) {
+    struct Recorder : PreviewOverlay {
+        std::vector<AbilityPreview> shown;
+        void show(const Component&, const AbilityPreview& p) override { shown.push_back(p); }
+    } recorder;
+    const auto pieces = [](const AbilityPreview& p) {
+        std::vector<std::string> out;
+        for (const PreviewPiece& piece : p.pieces)
+            out.push_back(piece.key + piece.clip + text({piece.cell}) + std::to_string(piece.frame));
+        for (const PreviewOutline& o : p.outlines) out.push_back(o.key + text(o.cells));
+        return out;
+    };
+    AbilityBattle b(kAbilities);
+    BattleSceneRecord drawn;
+    set_battle_scene_record(*b.scene, &drawn);
+    set_preview_overlay(*b.director, &recorder);
+    Character* c = b.add_character("C", {2, 2}, 1);
+    Character* e = b.add_character("E", {4, 2}, 2);
+    Ability* burst = b.give(c, "Burst");
+    Brain* brain = make_brain("NoBrain", c, RukObject::load_from_text("animate_choice true"));
+    c->brain = brain;
+    auto* decides = b.scene->AddComponent<AddIntelligence>(c->entity);
+    decides->init(1, nullptr, true);
+    decides->answer = TurnAction::use_ability(burst, {4, 2}, {1, 0});
+    auto streams = b.director->use_streams();
+    // Each step's showings against what the board gives at that step: the range, then from the
+    // caster's turn on, the area.
+    const auto present = [&](const std::function<void(int)>& before_step) {
+        brain->BeginTurn(0);
+        int steps = 0;
+        TurnAction a;
+        do {
+            if (before_step) before_step(steps);
+            recorder.shown.clear();
+            a = brain->Think();
+            ++steps;
+            if (recorder.shown.empty()) {
+                ADD_FAILURE() << "nothing shown on step " << steps;
+                break;
+            }
+            EXPECT_EQ(pieces(recorder.shown[0]), pieces(range_preview(burst))) << "step " << steps;
+            if (recorder.shown.size() > 1 && recorder.shown[1].outlines.size() == 1)
+                EXPECT_EQ(pieces(recorder.shown[1]), pieces(area_preview(burst, {4, 2}, {1, 0}, 19))) << "step " << steps;
+        } while (a.kind() == TurnActionKind::Undecided && steps < 100);
+        EXPECT_EQ(a.kind(), TurnActionKind::UseAbility);
+        return steps;
+    };
+    const int steps = present(nullptr);
+    EXPECT_GT(steps, 20);
+    EXPECT_EQ(brain->previews_made, 2) << "one range and one area for the whole presentation";
+    // Halfway through the next one the enemy steps aside: the range and the area are worked out
+    // again from the board it leaves.
+    brain->previews_made = 0;
+    present([&](int step) {
+        if (step == steps / 2) e->grid_object->Move({4, 3}, true, false);
+    });
+    EXPECT_EQ(brain->previews_made, 4);
     set_preview_overlay(*b.director, nullptr);
     set_battle_scene_record(*b.scene, nullptr);
 }
