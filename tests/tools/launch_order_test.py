@@ -3,18 +3,21 @@
 profile and a symbol table, a small program linked with the script it writes, and the game
 program itself (its path is the first argument), whose path to the first frame must lie in that
 stretch and the stretch stay a small part of its code."""
-import importlib.util
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(HERE, "..", "..", "tools", "launch-order.py")
-spec = importlib.util.spec_from_file_location("launch_order", TOOL)
-launch_order = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(launch_order)
+# The tool's file name has a dash, so it is read as a module by hand.
+launch_order = types.ModuleType("launch_order")
+launch_order.__file__ = TOOL
+sys.modules["launch_order"] = launch_order
+with open(TOOL) as tool_file:
+    exec(compile(tool_file.read(), TOOL, "exec"), launch_order.__dict__)
 
 failures = []
 
