@@ -63,8 +63,9 @@ public:
     static constexpr int32_t kReplayReserve = 1024;
     static constexpr int32_t kSlotCapacity = kCapacity + kReplayReserve;
     static constexpr int32_t kRingSlots = 3;
-    // The batch bound for a renderer that bins (see batch_index_limit): about a ninth of a
-    // battle frame's indices. Half of it held 10 MB less in a battle, at more waits a frame.
+    // The batch bound for a renderer that bins (see batch_index_limit): about a tenth of a
+    // battle frame's 350,000 indices (a title frame has 27,000). Half of it held 9 MB less in
+    // a battle, at twice the waits a frame.
     static constexpr int64_t kBinningRendererBatchIndices = 32768;
 
     DrawCommandList();
