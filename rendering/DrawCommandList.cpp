@@ -127,6 +127,10 @@ void DrawCommandList::drop_buffers() {
 
 void DrawCommandList::release_buffers() {
     drop_buffers();
+    if (batch_fence_)
+        gl().delete_sync(batch_fence_);
+    batch_fence_ = nullptr;
+    batch_indices_ = 0;
     reset_recording();
     ring_slot_ = ring_base_ = 0;
     created_ = false;
@@ -366,6 +370,7 @@ void DrawCommandList::process_group(DrawGroup& group) {
                     m->write_slot(m->depth_bias_slot, &inst.depth_bias, sizeof inst.depth_bias);
                     m->bind();
                 }
+                count_into_batch(cmd.count);
                 g.draw_elements_base_vertex(group.mode, static_cast<int32_t>(cmd.count), cmd.firstIndex,
                                             cmd.baseVertex);
                 ++draw_call_count;
@@ -374,6 +379,7 @@ void DrawCommandList::process_group(DrawGroup& group) {
     } else if (!features_.multi_draw_indirect) {
         for (int32_t c = 0; c < group.command_count; ++c) {
             const DrawElementsIndirectCommand& cmd = commands[c];
+            count_into_batch(int64_t{cmd.count} * cmd.instanceCount);
             g.draw_elements_instanced_base_vertex_base_instance(group.mode, static_cast<int32_t>(cmd.count),
                                                                 cmd.firstIndex, static_cast<int32_t>(cmd.instanceCount),
                                                                 cmd.baseVertex, cmd.baseInstance);
@@ -383,9 +389,52 @@ void DrawCommandList::process_group(DrawGroup& group) {
         // upload() bound the indirect buffer; nothing the flush runs binds another there.
         const size_t offset =
             (static_cast<size_t>(ring_base_) + static_cast<size_t>(group.first_command)) * kCommandBytes;
-        g.multi_draw_elements_indirect(group.mode, offset, group.command_count);
+        // The group's commands go as runs that each fit the batch; a run ends the batch when
+        // the next command would take it past the bound.
+        int32_t first = 0;
+        for (int32_t c = 0; c < group.command_count; ++c) {
+            const int64_t indices = int64_t{commands[c].count} * commands[c].instanceCount;
+            if (batch_would_overflow(indices)) {
+                if (c > first) {
+                    g.multi_draw_elements_indirect(group.mode, offset + static_cast<size_t>(first) * kCommandBytes,
+                                                   c - first);
+                    ++draw_call_count;
+                }
+                end_batch();
+                first = c;
+            }
+            if (batch_index_limit > 0)
+                batch_indices_ += indices;
+        }
+        g.multi_draw_elements_indirect(group.mode, offset + static_cast<size_t>(first) * kCommandBytes,
+                                       group.command_count - first);
         ++draw_call_count;
     }
+}
+
+bool DrawCommandList::batch_would_overflow(int64_t indices) const {
+    // A batch with nothing in it takes any draw, however large: a draw cannot be split.
+    return batch_index_limit > 0 && batch_indices_ > 0 && batch_indices_ + indices > batch_index_limit;
+}
+
+void DrawCommandList::count_into_batch(int64_t indices) {
+    if (batch_index_limit <= 0)
+        return;
+    if (batch_would_overflow(indices))
+        end_batch();
+    batch_indices_ += indices;
+}
+
+void DrawCommandList::end_batch() {
+    GlBackend& g = gl();
+    void* fence = g.fence_sync();
+    // Handed over now, so that the driver draws this batch while the next one is binned.
+    g.flush();
+    if (batch_fence_)
+        wait_for_fence(batch_fence_);
+    batch_fence_ = fence;
+    batch_indices_ = 0;
+    ++batches_ended;
 }
 
 void DrawCommandList::replay_callback(const std::function<void()>& callback) {

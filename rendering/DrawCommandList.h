@@ -63,6 +63,10 @@ public:
     static constexpr int32_t kReplayReserve = 1024;
     static constexpr int32_t kSlotCapacity = kCapacity + kReplayReserve;
     static constexpr int32_t kRingSlots = 3;
+    // The batch bound for a renderer that bins (see batch_index_limit): about a tenth of a
+    // battle frame's 350,000 indices (a title frame has 27,000). Half of it held 9 MB less in
+    // a battle, at twice the waits a frame.
+    static constexpr int64_t kBinningRendererBatchIndices = 32768;
 
     DrawCommandList();
     ~DrawCommandList();
@@ -79,6 +83,16 @@ public:
     bool replaying = false;
     int32_t draw_call_count = 0;
     int32_t flush_count = 0;
+    // The indices one batch of draws hands the driver at the most; 0 for no bound. A renderer
+    // that bins a target's triangles before it draws any (the software one does) keeps every
+    // triangle's set-up until the batch it came in is drawn, and keeps a drawn batch's memory
+    // until it bins another batch there: with a target's whole frame as one batch, the battle
+    // held 40 MB of it. Past the bound the flush ends the batch (a fence, and the batch handed
+    // to the driver) and waits until the batch before it is drawn, so the driver holds two
+    // batches rather than a frame. A single draw above the bound is a batch of its own.
+    int64_t batch_index_limit = 0;
+    // Batches ended at the bound, over the list's life.
+    int64_t batches_ended = 0;
     std::vector<std::function<void()>> pre_flush_callbacks;
 
     // Makes the instance and indirect buffers for the path of draw_path_features(). Once, after
@@ -133,6 +147,12 @@ private:
     // Makes instances and commands [first, end) visible to GL.
     void upload(int32_t first_instance, int32_t first_command);
     void process_group(DrawGroup& group);
+    // Counts a draw of `indices` into the batch, ending the batch first when the draw would
+    // take it past the bound.
+    void count_into_batch(int64_t indices);
+    // True when a draw of `indices` more would take the batch past the bound.
+    bool batch_would_overflow(int64_t indices) const;
+    void end_batch();
     void replay_callback(const std::function<void()>& callback);
     // Submits what replayed callbacks recorded so far.
     void submit_replayed_groups();
@@ -152,6 +172,9 @@ private:
     std::unique_ptr<DrawInstance[]> heap_instances_;
     std::unique_ptr<DrawElementsIndirectCommand[]> heap_commands_;
     void* fences_[kRingSlots] = {};
+    // The indices in the batch so far, and the fence that ended the batch before it.
+    int64_t batch_indices_ = 0;
+    void* batch_fence_ = nullptr;
     int32_t ring_slot_ = 0;
     int32_t ring_base_ = 0;
     GlBuffer instance_buffer_;

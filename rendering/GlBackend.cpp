@@ -172,6 +172,10 @@ public:
         glMultiDrawElementsIndirect(mode, GL_UNSIGNED_INT, byte_offset(offset), draw_count, 0);
     }
 
+    void flush() override {
+        ++call_count;
+        glFlush();
+    }
     void* fence_sync() override {
         ++call_count;
         return glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

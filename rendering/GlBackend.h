@@ -61,6 +61,8 @@ public:
     // Commands read from the bound indirect buffer at byte offset.
     virtual void multi_draw_elements_indirect(uint32_t mode, size_t offset, int32_t draw_count) = 0;
 
+    // Hands what was submitted so far to the driver (glFlush), without waiting for it.
+    virtual void flush() = 0;
     virtual void* fence_sync() = 0;
     // Returns the GL result code (GL_ALREADY_SIGNALED, GL_CONDITION_SATISFIED, GL_TIMEOUT_EXPIRED,
     // GL_WAIT_FAILED).

@@ -27,6 +27,10 @@ bool contains(const std::vector<std::string>& list, const char* name) {
 
 bool is_intel_vendor(const char* vendor) { return vendor && std::strncmp(vendor, "Intel", 5) == 0; }
 
+bool is_binning_renderer_name(const char* renderer) {
+    return renderer && std::strncmp(renderer, "llvmpipe", 8) == 0;
+}
+
 GlCapabilityAnswers gl_capabilities_for(const std::vector<std::string>& extensions, const char* vendor) {
     GlCapabilityAnswers a;
     a.base_instance = contains(extensions, "GL_ARB_base_instance");
@@ -102,6 +106,11 @@ char draw_path_letter(const DrawPathFeatures& features) {
 
 bool is_intel_gpu() {
     static const bool answer = is_intel_vendor(reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
+    return answer;
+}
+
+bool is_binning_renderer() {
+    static const bool answer = is_binning_renderer_name(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return answer;
 }
 

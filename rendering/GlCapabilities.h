@@ -1,6 +1,6 @@
 // What the OpenGL context can do: its extension list and the few cached answers that choose
-// the draw submission path and one driver workaround. Ask only once a context is current; the
-// answers never change during a run.
+// the draw submission path, one driver workaround and the batching of draws for a software
+// renderer. Ask only once a context is current; the answers never change during a run.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,6 +13,9 @@ bool has_base_instance();
 bool has_multi_draw_indirect();
 bool has_persistent_buffers();
 bool is_intel_gpu();
+// Whether the renderer draws in software by binning: it sorts each target's triangles into
+// tiles and draws them when the target is flushed (Mesa's "llvmpipe ...").
+bool is_binning_renderer();
 
 // The rules behind the cached answers, over a given extension list and vendor string.
 struct GlCapabilityAnswers {
@@ -23,6 +26,7 @@ struct GlCapabilityAnswers {
 };
 GlCapabilityAnswers gl_capabilities_for(const std::vector<std::string>& extensions, const char* vendor);
 bool is_intel_vendor(const char* vendor);
+bool is_binning_renderer_name(const char* renderer);
 
 // What the renderer builds on: the context's answers, unless a test or benchmark narrowed them
 // (to a subset the context supports) before the first shader and buffer were made. Shaders,

@@ -55,8 +55,11 @@ class MondoBufferPool_ {
 public:
     static constexpr int32_t kVertexCapacity = 2097152;  // 83,886,080 bytes
     static constexpr int32_t kIndexCapacity = 8388608;   // 33,554,432 bytes
-    // The first GL storage of a buffer is this share of its capacity (or what the first mesh needs).
-    static constexpr int32_t kFirstStorageDivisor = 32;
+    // The first GL storage of a buffer is this share of its capacity (or what the first mesh
+    // needs): 8,192 vertices and 32,768 indices, room for the title screen's pooled meshes (5,557
+    // and 15,762). The software renderer fills what it is given, so a 32nd (2.6 and 1.0 MB)
+    // held 3 MB that the title never drew with; a battle's grow it twice.
+    static constexpr int32_t kFirstStorageDivisor = 256;
 
     // Tests make pools with small buffers; the program's pool has the capacities above.
     explicit MondoBufferPool_(int32_t vertex_capacity = kVertexCapacity, int32_t index_capacity = kIndexCapacity)

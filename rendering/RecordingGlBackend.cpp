@@ -135,6 +135,7 @@ void RecordingGlBackend::draw_elements_instanced_base_vertex_base_instance(uint3
 void RecordingGlBackend::multi_draw_elements_indirect(uint32_t mode, size_t offset, int32_t draw_count) {
     record("glMultiDrawElementsIndirect", {mode, static_cast<int64_t>(offset), draw_count});
 }
+void RecordingGlBackend::flush() { record("glFlush", {}); }
 void* RecordingGlBackend::fence_sync() {
     const uintptr_t fence = next_fence_++;
     record("glFenceSync", {static_cast<int64_t>(fence)});

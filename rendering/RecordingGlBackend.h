@@ -68,6 +68,7 @@ public:
                                                            int32_t instances, int32_t base_vertex,
                                                            uint32_t base_instance) override;
     void multi_draw_elements_indirect(uint32_t mode, size_t offset, int32_t draw_count) override;
+    void flush() override;
     void* fence_sync() override;
     uint32_t client_wait_sync(void* fence, bool flush_commands, uint64_t timeout_ns) override;
     void delete_sync(void* fence) override;

@@ -218,6 +218,7 @@ void ApplicationBase::initGraphics() {
     for (const std::string& name : get_gl_extensions())
         Logger::log(name);
     draw_list().create_buffers();
+    draw_list().batch_index_limit = is_binning_renderer() ? DrawCommandList::kBinningRendererBatchIndices : 0;
     glDisable(GL_CULL_FACE);
     GLint layers = 0;
     glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &layers);

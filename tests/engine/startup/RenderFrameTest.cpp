@@ -13,6 +13,7 @@
 #include "engine/Startup/ApplicationBase.h"
 #include "platform/Platform.h"
 #include "rendering/DrawCommandList.h"
+#include "rendering/GlCapabilities.h"
 #include "rendering/Material.h"
 #include "rendering/MondoBuffer.h"
 #include "rendering/RenderTarget.h"
@@ -157,6 +158,37 @@ TEST(RenderFrame, TheFramesDrawCountsReachTheProfiler) {
     EXPECT_EQ(r[FrameProfiler::DrawnObjects].total, 2);
     EXPECT_EQ(r[FrameProfiler::DrawnObjects].min, 0);
     EXPECT_EQ(draw_list().instance_count(), 0);
+}
+
+// On the software renderer the tests run on, the application's frames hand their draws to it
+// in bounded batches: a frame of more indices than one batch holds ends batches as it is drawn.
+TEST(RenderFrame, OnABinningRendererAFramesDrawsGoInBoundedBatches) {
+    REQUIRE_DISPLAY();
+    FrameApp app(320, 180);
+    ASSERT_TRUE(is_binning_renderer()) << glGetString(GL_RENDERER);
+    DrawCommandList& list = draw_list();
+    EXPECT_EQ(list.batch_index_limit, DrawCommandList::kBinningRendererBatchIndices);
+    // Three meshes of 2000 small quads each, 12000 indices a draw.
+    std::vector<VertexBuffer> meshes(3);
+    for (size_t m = 0; m < meshes.size(); ++m)
+        for (int q = 0; q < 2000; ++q) {
+            const float x = static_cast<float>(q % 100) * 3.0f, y = static_cast<float>(q / 100) * 3.0f + 60.0f * m;
+            const uint32_t base = meshes[m].vertices.size();
+            for (int c = 0; c < 4; ++c)
+                meshes[m].vertices.push_back({x + (c == 1 || c == 2 ? 2.f : 0.f), y + (c >= 2 ? 2.f : 0.f), 1, 1, 1, 1, {}});
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+                meshes[m].indices.push_back(base + i);
+        }
+    const int64_t ended_before = list.batches_ended;
+    app.frame([&] {
+        for (int round = 0; round < 2; ++round)
+            for (VertexBuffer& mesh : meshes)
+                mesh.draw();
+    });
+    // 72000 indices in draws of 12000: a batch ends at every third draw at the least.
+    EXPECT_GE(list.batches_ended - ended_before, 2);
+    for (VertexBuffer& mesh : meshes)
+        mesh.release();
 }
 
 // A re-created window (a new full-screen size, or around a message box while borderless) keeps

@@ -44,6 +44,23 @@ TEST(GlCapabilities, RulesOverExtensionListsAndVendors) {
     }
 }
 
+// Mesa's binning software renderer names itself "llvmpipe (LLVM <version>, <bits> bits)";
+// hardware drivers that compile with the same code generator name it further on.
+TEST(GlCapabilities, OnlyTheBinningSoftwareRendererIsTakenForOne) {
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"llvmpipe", true},
+        {"softpipe", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& [renderer, binning] : cases)
+        EXPECT_EQ(is_binning_renderer_name(renderer), binning) << (renderer ? renderer : "(null)");
+}
+
 TEST(GlCapabilities, RealContextAnswersAgreeWithItsExtensionList) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
@@ -75,6 +92,8 @@ TEST(GlCapabilities, RealContextAnswersAgreeWithItsExtensionList) {
     EXPECT_EQ(has_multi_draw_indirect(), expected.multi_draw_indirect);
     EXPECT_EQ(has_persistent_buffers(), expected.persistent_buffers);
     EXPECT_EQ(is_intel_gpu(), expected.intel_gpu);
+    // Mesa under Xvfb draws in software.
+    EXPECT_TRUE(is_binning_renderer()) << glGetString(GL_RENDERER);
 
     destroy_gl_context(context);
     destroy_window(window);

@@ -208,6 +208,40 @@ std::pair<GLint, GLint> depth_and_stencil_bits(const RenderTarget& target) {
     return {depth, stencil};
 }
 
+// Draws handed to the driver in batches of at most one quad's indices (the fence waits between
+// them, masks and blend changes among them) make the same pictures, byte for byte, as the scene
+// sent in one batch, single-sampled and at the window's four samples.
+TEST(Scene, DrawsSentInSmallBatchesMakeTheSamePictures) {
+    QUILL_REQUIRE_GL();
+    stencil_mode = 0;
+    stencil_mode_limit = 0;
+    DrawCommandList& list = draw_list();
+    const int64_t limit_before = list.batch_index_limit;
+    for (int samples : {0, 4}) {
+        struct Case {
+            const char* name;
+            void (*scene)();
+        };
+        for (const auto& [name, scene] : {Case{"sprites", sprites_scene}, Case{"masks", masks_scene}}) {
+            SCOPED_TRACE(std::string(name) + ", samples " + std::to_string(samples));
+            list.batch_index_limit = 0;
+            mask_depth = -1;
+            mask_counter = 0;
+            RenderTarget whole_target;
+            const Picture whole = render_into(whole_target, 96, 64, samples, false, scene);
+            list.batch_index_limit = 6;
+            const int64_t ended_before = list.batches_ended;
+            mask_depth = -1;
+            mask_counter = 0;
+            RenderTarget batched_target;
+            const Picture batched = render_into(batched_target, 96, 64, samples, false, scene);
+            EXPECT_GE(list.batches_ended - ended_before, 4);
+            EXPECT_TRUE(batched.rgb == whole.rgb) << "the batched draws made another picture";
+        }
+    }
+    list.batch_index_limit = limit_before;
+}
+
 // A target that gets depth and stencil on demand (the window's) stays without them for a scene
 // that tests neither, gets a stencil buffer alone at a scene's first mask, and the whole
 // depth-stencil at its first depth test; each draws exactly what a target made with depth and

@@ -355,6 +355,105 @@ TEST(DrawCommandList, AFenceWaitRepeatsUntilSignalledAndStopsWhenTheWaitFails) {
     }
 }
 
+// What reached GL up to the last draw, as words: "D<n>" a draw of n indices (a multi-draw
+// gives one word per command it covers, read from the list's command order), "F<k>" a fence
+// made, "flush", "W<k>" a wait on fence k, "X<k>" its deletion. `counts` are the recorded
+// commands' index counts in order.
+std::string batch_trace(const RecordingGlBackend& r, const std::vector<int64_t>& counts) {
+    std::vector<std::string> words;
+    size_t after_last_draw = 0;
+    for (const GlCall& c : r.calls) {
+        if (c.name == "glMultiDrawElementsIndirect") {
+            const size_t first = static_cast<size_t>(c.args[1]) / sizeof(DrawElementsIndirectCommand);
+            for (size_t i = first; i < first + static_cast<size_t>(c.args[2]); ++i)
+                words.push_back("D" + std::to_string(i < counts.size() ? counts[i] : -1));
+        } else if (c.name == "glDrawElementsBaseVertex") {
+            words.push_back("D" + std::to_string(c.args[1]));
+        } else if (c.name == "glDrawElementsInstancedBaseVertexBaseInstance") {
+            words.push_back("D" + std::to_string(c.args[1] * c.args[3]));
+        } else if (c.name == "glFenceSync") {
+            words.push_back("F" + std::to_string(c.args[0]));
+        } else if (c.name == "glFlush") {
+            words.push_back("flush");
+        } else if (c.name == "glClientWaitSync") {
+            words.push_back("W" + std::to_string(c.args[0]));
+        } else if (c.name == "glDeleteSync") {
+            words.push_back("X" + std::to_string(c.args[0]));
+        } else {
+            continue;
+        }
+        if (is_draw(c))
+            after_last_draw = words.size();
+    }
+    words.resize(after_last_draw);
+    std::string text;
+    for (const std::string& w : words)
+        text += (text.empty() ? "" : " ") + w;
+    return text;
+}
+
+TEST(DrawCommandList, DrawsPastTheBatchBoundEndTheBatchAndWaitForTheBatchBeforeIt) {
+    // Five draws of one state, then one of another; a bound of 12 indices. The single draw of
+    // 30 goes whole, as a batch of its own.
+    const std::vector<int64_t> counts = {6, 6, 6, 30, 6, 6};
+    struct BoundCase {
+        int64_t limit;
+        const char* trace;
+        int64_t batches;
+    };
+    const BoundCase bounds[] = {
+        {12, "D6 D6 F1 flush D6 F2 flush W1 X1 D30 F3 flush W2 X2 D6 D6", 3},
+        {0, "D6 D6 D6 D30 D6 D6", 0},
+        {1000, "D6 D6 D6 D30 D6 D6", 0},
+    };
+    for (const PathCase& path : kPaths) {
+        for (const BoundCase& bound : bounds) {
+            SCOPED_TRACE(std::string(path.name) + ", bound " + std::to_string(bound.limit));
+            HeadlessRenderer renderer(path.features);
+            auto shader = test::headless_shader(
+                {{"mvp", GL_FLOAT_MAT4}, {"color_xform", GL_FLOAT_MAT2x4}, {"depth_bias", GL_FLOAT}});
+            Material first(shader.get()), second(shader.get());
+            DrawCommandList& list = draw_list();
+            list.batch_index_limit = bound.limit;
+            const int64_t ended_before = list.batches_ended;
+            set_current_material(&first);
+            uint32_t at = 0;
+            for (size_t i = 0; i < counts.size(); ++i) {
+                if (i == 5)
+                    set_current_material(&second);
+                list.add_draw(GL_TRIANGLES, 5, at, static_cast<uint32_t>(counts[i]), 0);
+                at += static_cast<uint32_t>(counts[i]);
+            }
+            ASSERT_EQ(list.groups().size(), 2u);
+            renderer.recorder().clear();
+            list.flush();
+            EXPECT_EQ(batch_trace(renderer.recorder(), counts), bound.trace);
+            EXPECT_EQ(list.batches_ended - ended_before, bound.batches);
+            list.batch_index_limit = 0;
+        }
+    }
+}
+
+TEST(DrawCommandList, ABatchRunsOnIntoTheNextFlushAndItsFenceIsWaitedForThere) {
+    HeadlessRenderer renderer(kPathC);
+    DrawCommandList& list = draw_list();
+    list.batch_index_limit = 12;
+    for (uint32_t i = 0; i < 3; ++i)
+        list.add_draw(GL_TRIANGLES, 5, i * 6, 6, 0);
+    list.flush();
+    // The first flush ended one batch and left 6 indices in the next: 6 more fit, 12 do not.
+    renderer.recorder().clear();
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    list.add_draw(GL_TRIANGLES, 5, 6, 6, 0);
+    list.flush();
+    EXPECT_EQ(batch_trace(renderer.recorder(), {6, 6}), "D6 F2 flush W1 X1 D6");
+    // Releasing the buffers (the context going) deletes the last batch's fence.
+    renderer.recorder().clear();
+    list.release_buffers();
+    EXPECT_EQ(renderer.recorder().named("glDeleteSync").size(), 1u);
+    list.batch_index_limit = 0;
+}
+
 TEST(DrawCommandList, AFlushWithNothingRecordedRunsNoPreFlushCallbackAndDoesNotCount) {
     HeadlessRenderer renderer;
     DrawCommandList& list = draw_list();

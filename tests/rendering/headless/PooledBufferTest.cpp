@@ -58,12 +58,12 @@ TEST(MondoBufferPool, MeshesGetConsecutiveRangesAndReleasedRangesAreReusedFirstF
     EXPECT_EQ(first.base_vertex, 0);
     EXPECT_EQ(first.first_index, 0);
     // The new buffer: its ranges span 2,097,152 vertices and 8,388,608 indices (83,886,080 and
-    // 33,554,432 bytes), its GL storage starts at a 32nd of that; attributes 0-2 and the
-    // instance attributes.
+    // 33,554,432 bytes), its GL storage starts at a 256th of that (8,192 vertices and 32,768
+    // indices: the title screen's pooled meshes fit); attributes 0-2 and the instance attributes.
     auto data = renderer.recorder().named("glBufferData");
     ASSERT_EQ(data.size(), 2u);
-    EXPECT_EQ(data[0].args[1], 83886080 / 32);
-    EXPECT_EQ(data[1].args[1], 33554432 / 32);
+    EXPECT_EQ(data[0].args[1], 8192 * 40);
+    EXPECT_EQ(data[1].args[1], 32768 * 4);
     EXPECT_EQ(pool.buffers[0].free_vertices.ranges, (std::vector<Range>{{4, 2097152 - 4}}));
     EXPECT_EQ(pool.buffers[0].free_indices.ranges, (std::vector<Range>{{6, 8388608 - 6}}));
     EXPECT_EQ(renderer.recorder().count("glCopyBufferSubData"), 0u) << "nothing to keep in a new buffer";

@@ -51,6 +51,7 @@ public:
         DrawCommandList& list = draw_list();
         list.recording_enabled = true;
         list.standard_as = nullptr;
+        list.batch_index_limit = 0;
         list.pre_flush_callbacks.clear();
         zero_draw_statistics();
         gl.recorder.clear();
