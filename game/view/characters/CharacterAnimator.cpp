@@ -189,8 +189,8 @@ void SetUpCharacterGraphics(Character& c) {
     // The battle's shade camera draws every character once more; what characters may stand
     // behind draws with the material that reads that picture instead, and shows them through.
     if (graphics.child("shade_occluded_objects").get_bool_or(false)) {
-        if (Shell* shell = c.director ? c.director->context.shell : nullptr)
-            renderer->material = shell->material("shadow_occluded", "");
+        if (Shell* director_shell = c.director ? c.director->context.shell : nullptr)
+            renderer->material = director_shell->material("shadow_occluded", "");
     } else if (std::find(renderer->extra_layers.begin(), renderer->extra_layers.end(), kShadeLayer) ==
                renderer->extra_layers.end()) {
         renderer->extra_layers.push_back(kShadeLayer);

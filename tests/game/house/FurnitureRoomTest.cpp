@@ -262,8 +262,11 @@ TEST(FurnitureRoom, ThePieceHandledLastIsDrawnInFrontAndTheDepthsStayDense) {
         FurniturePiece* p = pieces[size_t(1 + i % 2)];
         handle(p);
         if (HasFatalFailure()) return;
-        for (FurniturePiece* other : pieces)
-            if (other != p) EXPECT_LT(p->transform->depth, other->transform->depth) << "the piece handled last is behind another";
+        for (FurniturePiece* other : pieces) {
+            if (other != p) {
+                EXPECT_LT(p->transform->depth, other->transform->depth) << "the piece handled last is behind another";
+            }
+        }
     }
     handle(saved);
     std::vector<int32_t> depths, kept;

@@ -1781,8 +1781,9 @@ TEST_F(MapScreenTest, AChapterMapBringsItsInnateWeatherAndTheFirstChapterTheHous
         }
         ASSERT_NE(screen(*d), nullptr);
         EXPECT_EQ(d->weathers, c.weathers);
-        if (std::string(c.map) == "alley.ruk")
+        if (std::string(c.map) == "alley.ruk") {
             EXPECT_EQ(music->ambience_player->slot_a.loop, "audio/ambience/rain.ogg") << "the drizzle is heard";
+        }
         music->destroy_entity();
         d->destroy_entity();
         if (engine.GetScene("Map") != nullptr) engine.DestroyScene("Map");
