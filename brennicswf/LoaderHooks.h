@@ -28,7 +28,7 @@ struct LoaderHooks {
     DisplayObject* (*make_dynamic_text)(DefineEditText& text) = nullptr;
     DisplayObject* (*make_plain)() = nullptr;
 
-    // Triangulates the shape's mesh input; the result is owned by the shape.
+    // Makes the mesh holder for the shape's mesh input (triangulated at its first draw); owned by the shape.
     Tesselator* (*tesselate_shape)(DefineShape& shape) = nullptr;
     void (*release_tesselator)(Tesselator* tesselator) = nullptr;
 

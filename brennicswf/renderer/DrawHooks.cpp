@@ -20,7 +20,8 @@ Tesselator* tesselate_shape(DefineShape& shape) {
     t->has_gradient_fills = shape.has_gradient_fills;
     t->has_bitmap_fills = shape.has_bitmap_fills;
     t->shape_id = shape.character_id;
-    t->tesselate();
+    // Triangulated at its first draw: most of a file's shapes are not on the first screens,
+    // and a mesh takes several times the room of the outlines it is made from.
     return t;
 }
 

@@ -7,6 +7,7 @@
 
 #include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/Tesselator.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/tags/DefineShape.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -201,6 +202,9 @@ public:
                 if (auto* shape = dynamic_cast<swf::DefineShape*>(tag)) {
                     // Built once, under the tag's own guard: the draw may build the same shape.
                     shape->ensure_built();
+                    // Shapes are otherwise triangulated at their first draw.
+                    if (shape->tesselator != nullptr && !shape->tesselator->tesselated)
+                        shape->tesselator->tesselate();
                     ++shapes;
                 }
         return shapes;

@@ -70,7 +70,7 @@ const ShapeVertex* vertex_at(const Tesselator& t, float x, float y) {
     return nullptr;
 }
 
-TEST(Tesselator, LoadedSquareBecomesTwoTrianglesInItsFillColour) {
+TEST(Tesselator, LoadedSquareIsMeshedAtItsFirstUseIntoTwoTrianglesInItsFillColour) {
     Hooks hooks;
     using namespace swftest;
     // 100 × 100 pixels at (10, 10), half-transparent red (DefineShape3 has alpha).
@@ -83,11 +83,20 @@ TEST(Tesselator, LoadedSquareBecomesTwoTrianglesInItsFillColour) {
     auto* shape = dynamic_cast<DefineShape*>(swf->dictionary.get_character(1));
     ASSERT_NE(shape, nullptr);
     ASSERT_NE(shape->tesselator, nullptr);
-    const Tesselator& t = *shape->tesselator;
-    EXPECT_TRUE(t.tesselated);
+    Tesselator& t = *shape->tesselator;
+    EXPECT_FALSE(t.tesselated) << "loading leaves the shape unmeshed until something draws it";
+    EXPECT_EQ(t.vertex_count(), 0u);
+    EXPECT_FALSE(shape->mesh_input.fill_paths.empty()) << "the fill paths wait for the first use";
     EXPECT_EQ(t.shape_id, 1);
+    EXPECT_EQ(t.bounds.xmax, 120.0f);
+
+    // A batch taking the shape in is a first use, as a draw is.
+    Tesselator batch;
+    batch.appendMesh(t, Matrix4{}, ColorTransform{});
+    EXPECT_TRUE(t.tesselated);
     EXPECT_EQ(t.vertex_count(), 4u);
     EXPECT_EQ(t.index_count(), 6u);
+    EXPECT_EQ(batch.vertex_count(), 4u);
     const ShapeVertex* corner = vertex_at(t, 110, 110);
     ASSERT_NE(corner, nullptr);
     EXPECT_FLOAT_EQ(corner->r, 1.0f);
@@ -95,7 +104,6 @@ TEST(Tesselator, LoadedSquareBecomesTwoTrianglesInItsFillColour) {
     EXPECT_FLOAT_EQ(corner->a, static_cast<float>(128 * 0.00392156862745098));
     EXPECT_EQ(corner->texcoord[2], 0.0f);
     EXPECT_TRUE(shape->mesh_input.fill_paths.empty()) << "the fill paths are freed once meshed";
-    EXPECT_EQ(t.bounds.xmax, 120.0f);
 }
 
 TEST(Tesselator, EncodesEachFillKindForTheShaders) {
