@@ -33,6 +33,14 @@ int standard_rank(const Material* m) {
     return m == DefaultMaterial ? 1 : 0;
 }
 
+// The frame's own blend: source alpha over the target, added, for colour and alpha alike.
+bool source_alpha_blend(const GLState& s) {
+    return s.blend_src_rgb == glstate::kFactorSrcAlpha && s.blend_src_alpha == glstate::kFactorSrcAlpha &&
+           s.blend_dst_rgb == glstate::kFactorOneMinusSrcAlpha &&
+           s.blend_dst_alpha == glstate::kFactorOneMinusSrcAlpha && s.blend_equation_rgb == glstate::kEquationAdd &&
+           s.blend_equation_alpha == glstate::kEquationAdd;
+}
+
 // The state a callback's following group starts in; draws replace it with the pending state.
 GLState empty_group_state() {
     GLState s = GLState::frame_default(nullptr);
@@ -218,10 +226,18 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
         current_render_target->untouched_since_clear = false;
     pending_gl_state.vertex_array = vertex_array;
     Material* const drawn_material = pending_gl_state.material;
+    const GLState drawn_state = pending_gl_state;
     // Without a program that built (none made yet, a broken file) the others draw on their own.
-    if (standard_as && standard_rank(drawn_material) > 0 && standard_rank(drawn_material) < standard_rank(standard_as) &&
-        standard_as->shader && standard_as->shader->built())
+    if (standard_as && standard_rank(drawn_material) > 0 && standard_rank(drawn_material) <= standard_rank(standard_as) &&
+        premultiplied_as && source_alpha_blend(pending_gl_state) && premultiplied_as->shader &&
+        premultiplied_as->shader->built()) {
+        pending_gl_state.material = premultiplied_as;
+        pending_gl_state.blend_src_rgb = pending_gl_state.blend_src_alpha = glstate::kFactorOne;
+    } else if (standard_as && standard_rank(drawn_material) > 0 &&
+               standard_rank(drawn_material) < standard_rank(standard_as) && standard_as->shader &&
+               standard_as->shader->built()) {
         pending_gl_state.material = standard_as;
+    }
     // A program that waited for its first draw is linked as that draw is recorded, not when the
     // flush binds it: its link's working memory then does not come on top of what a software
     // renderer holds while it replays the frame.
@@ -255,6 +271,8 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
         }
     }
     pending_gl_state.material = drawn_material;
+    pending_gl_state.blend_src_rgb = drawn_state.blend_src_rgb;
+    pending_gl_state.blend_src_alpha = drawn_state.blend_src_alpha;
 
     if (features_.persistent_buffers)
         wait_for_ring_slot();

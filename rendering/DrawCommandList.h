@@ -80,6 +80,14 @@ public:
     // first draw compiles its code, at a cost above the whole frame's: the loading frames, the
     // first the player sees, build one, the lightest that draws the loader.
     Material* standard_as = nullptr;
+    // While set beside standard_as, the standard draws under the frame's own source-alpha blend
+    // record this instead, blended as premultiplied (ONE, ONE_MINUS_SRC_ALPHA): its program hands
+    // on the colour with red, green and blue already times alpha, which is what the source
+    // factor did, so the picture's colours stay. A software renderer builds and runs far less
+    // code for that blend than for a source-alpha factor. The target's alpha then takes the
+    // source's alpha where it took its square; the window shows none of it. Draws under any
+    // other blend keep standard_as.
+    Material* premultiplied_as = nullptr;
     bool replaying = false;
     int32_t draw_call_count = 0;
     int32_t flush_count = 0;

@@ -247,11 +247,17 @@ public:
     void build_standard_shaders();
     enum class Standard { plain, gradient, full };
     // Builds one standard material's program if the material is the application's own and has
-    // none yet; the material drawn as that standard one.
-    Material* build_standard_shader(Standard which);
+    // none yet (linked now unless `link` is false: then at its first draw); the material drawn as
+    // that standard one.
+    Material* build_standard_shader(Standard which, bool link = true);
     // The standard material the loading frames draw every standard fill with, its program built
     // (once): the gradient one, or the full one for a loader with bitmaps.
     Material* loading_program();
+    // The loading program's premultiplying twin, its program built, which the loading frames
+    // draw their standard fills with under the frame's own blend (DrawCommandList::
+    // premultiplied_as); none for the full program or a data folder without one.
+    Material* loading_premultiplied_program();
+    bool loader_has_bitmaps() const;
     // The texture atlases around loading: settings before the loader, the gradient texture
     // after the loader and after the game files, the bitmap generator after loading.
     void configure_bitmap_atlas();

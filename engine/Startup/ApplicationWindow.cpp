@@ -31,6 +31,7 @@
 #include "rendering/StencilStack.h"
 #include "rendering/Texture.h"
 #include "rendering/VertexBuffer.h"
+#include "resource_manager/ResourceFileCache.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic {
@@ -39,6 +40,8 @@ namespace {
 // The standard materials are process-wide; a second set-up (a test's second window) keeps them.
 struct StandardMaterials {
     Material plain, gradient, full;
+    // The gradient program's premultiplying twin, for the loading frames only.
+    Material premultiplied;
 };
 StandardMaterials& standard_materials() {
     static StandardMaterials materials;
@@ -247,7 +250,7 @@ void ApplicationBase::build_standard_shaders() {
     build_standard_shader(Standard::full);
 }
 
-Material* ApplicationBase::build_standard_shader(Standard which) {
+Material* ApplicationBase::build_standard_shader(Standard which, bool link) {
     StandardMaterials& standard = standard_materials();
     Material& material = which == Standard::full       ? standard.full
                          : which == Standard::gradient ? standard.gradient
@@ -268,11 +271,12 @@ Material* ApplicationBase::build_standard_shader(Standard which) {
         // vanish too. A material keeps its textures' units only once it has a program.
         if (which == Standard::full)
             swf::bitmap_fill_atlas().bind_textures(material);
-        // Nearly every screen draws with the standard programs: linked here, at the first game
-        // frame's start, while the heap is smaller than at the first draw of a screen's art.
-        if (material.shader)
-            material.shader->built();
     }
+    // Nearly every screen draws with the standard programs: linked here, at the first game
+    // frame's start, while the heap is smaller than at the first draw of a screen's art (also
+    // when a loading frame set the program up without linking it).
+    if (material.shader && link)
+        material.shader->built();
     return &material;
 }
 
@@ -281,11 +285,31 @@ Material* ApplicationBase::loading_program() {
     // is a fraction of the full one's (no atlas table, no smoothed lookup of a layered texture):
     // on a software renderer the first frame then compiles far less. One with bitmaps needs
     // the full program, which draws the others' fills as they draw them.
-    bool bitmaps = false;
+    return build_standard_shader(loader_has_bitmaps() ? Standard::full : Standard::gradient);
+}
+
+bool ApplicationBase::loader_has_bitmaps() const {
     if (loader_swf)
         for (const swf::SWFTag* tag : loader_swf->dictionary.characters)
-            bitmaps = bitmaps || (tag && swf::is_bitmap_code(tag->code));
-    return build_standard_shader(bitmaps ? Standard::full : Standard::gradient);
+            if (tag && swf::is_bitmap_code(tag->code))
+                return true;
+    return false;
+}
+
+Material* ApplicationBase::loading_premultiplied_program() {
+    if (loader_has_bitmaps() || DefaultGradientMaterial != &standard_materials().gradient)
+        return nullptr;
+    Material& material = standard_materials().premultiplied;
+    if (!material.shader) {
+        // A data folder without the file draws its loader with the gradient program alone.
+        static constexpr const char* kFile = "default_gradient_premultiplied.shader";
+        if (!resource_file_exists(std::string("shaders/") + kFile))
+            return nullptr;
+        material.set_shader(get_shader(kFile));
+    }
+    // The ramps grow as the loader's shapes are first drawn; the texture follows them.
+    swf::bind_gradient_texture(material);
+    return material.shader && material.shader->built() ? &material : nullptr;
 }
 
 void ApplicationBase::release_graphics() {
@@ -300,7 +324,8 @@ void ApplicationBase::release_graphics() {
     texture_cache.clear();
     // Only its own materials: the defaults may be another owner's (a drawing context made before
     // the window), whose shaders are not the application's to drop.
-    for (Material* m : {&standard_materials().plain, &standard_materials().gradient, &standard_materials().full})
+    for (Material* m : {&standard_materials().plain, &standard_materials().gradient, &standard_materials().full,
+                        &standard_materials().premultiplied})
         m->set_shader(nullptr);
     shader_cache.clear();
     bound_material = nullptr;

@@ -214,10 +214,14 @@ void ApplicationBase::draw_loading_frame(double seconds) {
             loader_clip->color_transform.mult[i] = keep;
     }
     // The first frame waits for every program it draws with to be built: one is enough here.
+    // With the premultiplying twin the gradient program waits for a draw under another blend,
+    // which the demo's loader has none of.
     DrawCommandList& list = draw_list();
-    list.standard_as = loading_program();
+    list.premultiplied_as = loading_premultiplied_program();
+    list.standard_as = list.premultiplied_as ? build_standard_shader(Standard::gradient, false) : loading_program();
     RenderLoadingFrame(seconds);
     list.standard_as = nullptr;
+    list.premultiplied_as = nullptr;
     FrameEnd();
     frame_allocator.reset();
 }

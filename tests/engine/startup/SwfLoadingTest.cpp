@@ -6,8 +6,10 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -68,7 +70,9 @@ public:
         for (const DrawGroup& group : draw_list().groups()) {
             if (group.command_count == 0)
                 continue;
-            if (group.state.material == DefaultMaterial)
+            if (group.state.material != nullptr && group.state.material == draw_list().premultiplied_as)
+                ++premultiplied_groups;
+            else if (group.state.material == DefaultMaterial)
                 ++plain_groups;
             else if (group.state.material == DefaultGradientMaterial)
                 ++gradient_groups;
@@ -92,6 +96,7 @@ public:
     int32_t plain_groups = 0;
     int32_t gradient_groups = 0;
     int32_t full_groups = 0;
+    int32_t premultiplied_groups = 0;
 };
 
 bool gl_available() { return std::getenv("DISPLAY") != nullptr; }
@@ -187,20 +192,26 @@ TEST(SwfLoading, LoadingFramesDrawTheirFillsWithOneProgramAndTheSamePicture) {
     if (!gl_available())
         GTEST_SKIP() << "needs a display";
     LoadingApp app(kDemo);
-    // The set-up built no program; the loading frames build the gradient one only.
+    // The set-up built no program; the loading frames link the gradient program's premultiplying
+    // twin only (the demo's loader draws under the frame's own blend alone).
     EXPECT_EQ(DefaultMaterial->shader, nullptr);
     EXPECT_EQ(DefaultGradientMaterial->shader, nullptr);
     EXPECT_EQ(DefaultFullMaterial->shader, nullptr);
     app.load_start_up_swfs();
     ASSERT_NE(app.loader_clip, nullptr);
-    EXPECT_GT(app.gradient_groups, 0);
+    EXPECT_GT(app.premultiplied_groups, 0);
+    EXPECT_EQ(app.gradient_groups, 0);
     EXPECT_EQ(app.plain_groups, 0);
     EXPECT_EQ(app.full_groups, 0);
     EXPECT_EQ(draw_list().standard_as, nullptr);
+    EXPECT_EQ(draw_list().premultiplied_as, nullptr);
     EXPECT_EQ(DefaultMaterial->shader, nullptr);
     EXPECT_EQ(DefaultFullMaterial->shader, nullptr);
     ASSERT_NE(DefaultGradientMaterial->shader, nullptr);
-    EXPECT_TRUE(DefaultGradientMaterial->shader->built());
+    EXPECT_FALSE(DefaultGradientMaterial->shader->compiled) << "nothing drew with the gradient program";
+    Material* const premultiplied = app.loading_premultiplied_program();
+    ASSERT_NE(premultiplied, nullptr);
+    EXPECT_TRUE(premultiplied->shader->compiled);
 
     app.screenshot_path = "memory";
     app.screenshot_frame = 0;
@@ -219,15 +230,21 @@ TEST(SwfLoading, LoadingFramesDrawTheirFillsWithOneProgramAndTheSamePicture) {
         EXPECT_TRUE(m->shader->built());
     }
     ASSERT_EQ(app.pixels.size(), loading.size());
+    // The same colours: opaque fills byte for byte; where a fill is translucent (the name under
+    // its 0.8 alpha) the blend's own rounding of the source times alpha may differ by one step.
     size_t differing = 0;
-    for (size_t i = 0; i < loading.size(); ++i)
+    int largest = 0;
+    for (size_t i = 0; i < loading.size(); ++i) {
         differing += app.pixels[i] != loading[i];
-    EXPECT_EQ(differing, 0u);
+        largest = std::max(largest, std::abs(int(app.pixels[i]) - int(loading[i])));
+    }
+    EXPECT_LE(largest, 1);
+    EXPECT_LT(differing, loading.size() / 200);
 }
 
 // The loading frames' program follows the loader: a loader with bitmaps needs the full one (the
-// gradient program draws no bitmap fill), one without draws with the gradient one. Only the
-// chosen program is built, once.
+// gradient program draws no bitmap fill), one without draws with the gradient one, or its
+// premultiplying twin. Only the chosen program is built, once.
 TEST(SwfLoading, TheLoadingProgramIsTheLightestThatDrawsTheLoader) {
     if (!gl_available())
         GTEST_SKIP() << "needs a display";
@@ -248,6 +265,13 @@ TEST(SwfLoading, TheLoadingProgramIsTheLightestThatDrawsTheLoader) {
         EXPECT_EQ(other->shader, nullptr);
         EXPECT_EQ(DefaultMaterial->shader, nullptr);
         EXPECT_EQ(app.loading_program(), chosen);
+        // Only the gradient program has a premultiplying twin for the loading frames' blend.
+        Material* const premultiplied = app.loading_premultiplied_program();
+        EXPECT_EQ(premultiplied != nullptr, !c.bitmaps);
+        if (premultiplied) {
+            EXPECT_TRUE(premultiplied->shader->built());
+            EXPECT_NE(premultiplied->texture_units[0].texture, nullptr) << "the gradient ramps";
+        }
         // The full program samples the bitmap atlas on units of its own (on the gradient ramp's
         // unit its draws, and the pooled shapes merged into them, fail).
         if (c.bitmaps) {

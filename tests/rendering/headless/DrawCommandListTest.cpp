@@ -265,6 +265,76 @@ TEST(DrawCommandList, StandardAsGradientRecordsOnlyTheDrawsBelowIt) {
     gradient.set_shader(shader.get());
 }
 
+// With premultiplied_as beside a gradient standard_as, the standard draws up to the gradient
+// under the frame's source-alpha blend record it with the premultiplied blend (ONE for the
+// source, colour and alpha); under any other blend they record standard_as with their own blend,
+// and so they do when its program did not build. The full material and others keep theirs, and
+// the pending state keeps the draw's own material and blend. The flush sets the recorded blend.
+TEST(DrawCommandList, PremultipliedAsRecordsTheStandardDrawsUnderTheFramesBlendPremultiplied) {
+    HeadlessRenderer renderer;
+    auto shader = test::headless_shader({});
+    auto broken = test::headless_shader({}, 78);
+    broken->compiled = false;
+    StandardMaterialSet materials(shader.get());
+    auto& [plain, gradient, full, custom] = materials;
+    Material premultiplied(shader.get());
+    DrawCommandList& list = draw_list();
+    list.standard_as = &gradient;
+    list.premultiplied_as = &premultiplied;
+    const BlendState source_alpha = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                     GL_FUNC_ADD, GL_FUNC_ADD};
+    const BlendState add = {GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ONE, GL_FUNC_ADD, GL_FUNC_ADD};
+    const BlendState subtract = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                 GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD};
+    const struct {
+        Material* drawn;
+        const BlendState* blend;
+        Material* recorded;
+        uint32_t source;  // the recorded source factor, colour and alpha
+    } cases[] = {{&plain, &source_alpha, &premultiplied, GL_ONE},  {&gradient, &source_alpha, &premultiplied, GL_ONE},
+                 {&full, &source_alpha, &full, GL_SRC_ALPHA},      {&custom, &source_alpha, &custom, GL_SRC_ALPHA},
+                 {&plain, &add, &gradient, GL_SRC_ALPHA},          {&gradient, &subtract, &gradient, GL_SRC_ALPHA},
+                 {&gradient, &source_alpha, &premultiplied, GL_ONE}};
+    reset_blend_stack();
+    uint32_t vertex_array = 5;
+    for (const auto& c : cases) {
+        set_blend_state(*c.blend);
+        set_current_material(c.drawn);
+        list.add_draw(GL_TRIANGLES, vertex_array++, 0, 6, 0);
+        EXPECT_EQ(pending_gl_state.material, c.drawn);
+        EXPECT_EQ(pending_gl_state.blend_src_rgb, glstate::blend_factor_code(c.blend->src_rgb));
+        EXPECT_EQ(pending_gl_state.blend_src_alpha, glstate::blend_factor_code(c.blend->src_alpha));
+    }
+    ASSERT_EQ(list.groups().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const GLState& state = list.groups()[i].state;
+        EXPECT_EQ(state.material, cases[i].recorded) << i;
+        EXPECT_EQ(state.blend_src_rgb, glstate::blend_factor_code(cases[i].source)) << i;
+        EXPECT_EQ(state.blend_src_alpha, glstate::blend_factor_code(cases[i].source)) << i;
+        EXPECT_EQ(state.blend_dst_rgb, glstate::blend_factor_code(cases[i].blend->dst_rgb)) << i;
+        EXPECT_EQ(state.blend_equation_rgb, glstate::blend_equation_code(cases[i].blend->equation_rgb)) << i;
+    }
+    RecordingGlBackend& r = renderer.recorder();
+    r.calls.clear();
+    list.flush();
+    const size_t blend = find_call(r, "glBlendFuncSeparate");
+    ASSERT_LT(blend, r.calls.size());
+    EXPECT_EQ(r.calls[blend].args, (std::vector<int64_t>{GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA}));
+    EXPECT_LT(blend, draw_positions(r).front());
+
+    premultiplied.set_shader(broken.get());
+    set_blend_state(source_alpha);
+    set_current_material(&plain);
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    ASSERT_EQ(list.groups().size(), 1u);
+    EXPECT_EQ(list.groups()[0].state.material, &gradient);
+    EXPECT_EQ(list.groups()[0].state.blend_src_rgb, glstate::kFactorSrcAlpha);
+    list.flush();
+    list.standard_as = nullptr;
+    list.premultiplied_as = nullptr;
+    reset_blend_stack();
+}
+
 TEST(DrawCommandList, ANewPrimitiveModeStartsAGroupEvenWithEqualState) {
     HeadlessRenderer renderer;
     DrawCommandList& list = draw_list();
