@@ -193,6 +193,16 @@ FontGlyph* TextBoxLayout::find_glyph(DefineFont* face, uint16_t code, int32_t st
     return g;
 }
 
+void TextBoxLayout::prepare_glyphs(std::u16string_view codes) {
+    // The stroke the plain layout draws outlines with.
+    const int32_t stroke = static_cast<int32_t>(outline_width * 2560.0);
+    for (const char16_t c : codes) {
+        find_glyph(font, c);
+        if (outline)
+            find_glyph(font, c, stroke);
+    }
+}
+
 double TextBoxLayout::advance_at(const std::u16string& s, size_t i) {
     FontGlyph* g = find_glyph(font, s[i]);
     if (g == nullptr)

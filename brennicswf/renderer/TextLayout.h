@@ -216,6 +216,10 @@ public:
 
     // Glyph lookup with the fallback font and its missing-glyph mark; null when nothing has it.
     FontGlyph* find_glyph(DefineFont* face, uint16_t code, int32_t stroke = 0);
+    // Builds now the glyphs (and, for an outlined box, their outlines) that these characters
+    // would take in the box's own font, so that the text which first shows them does not build
+    // them in the frame that sets it.
+    void prepare_glyphs(std::u16string_view codes);
     double advance_at(const std::u16string& s, size_t i);
 
     // Rebuilds both meshes when dirty (fitting first).

@@ -841,6 +841,7 @@ void StatusMenu::init() {
         for (swf::DisplayObject* o : {mutations_clip, mutations_background})
             if (o) o->display_flags &= uint8_t(~swf::kVisible);
     }
+    if (director != nullptr) PrepareBattleTextGlyphs(*director, panel.get());
 }
 
 void StatusMenu::enable_pips(bool on) {

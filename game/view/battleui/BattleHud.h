@@ -262,6 +262,12 @@ private:
     void slide_panel(double to);
 };
 
+// The glyphs of the battle's own texts, built as its view is set up: the floating numbers and
+// words (the clip of every style), the ability banner and the texts of the panel, for the
+// letters, digits and signs of the shipped language. A text's first glyphs would otherwise be
+// built in the step that first shows it, a step that already carries a turn's work.
+void PrepareBattleTextGlyphs(Director& director, Renderer* panel);
+
 // Over the character under the pointer: its health in a heart filled to the share left, its
 // shield and divine shield's charges beside it, or over a corpse that can rise again its count.
 void show_floating_icons(ImmediateModeGameUI& overlay, Character& c);
