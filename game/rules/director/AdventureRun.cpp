@@ -555,7 +555,6 @@ void QuilDirector::ApplyTutorialTemplates(const std::vector<cats::CatData*>& pai
 
 void QuilDirector::LoadNextMap(const std::string& map_file) {
     if (director == nullptr) return;
-    CompleteChapterProgress();
     if (director->GetScene("Map") != nullptr) director->DestroyScene("Map");
     // Coming from a world event the event's layer is playing; the intro is heard over the map's.
     view()->music_cue(*this, "layer:1");
@@ -723,9 +722,6 @@ void QuilDirector::CompleteReturnHome(bool finished) {
     save.database.BeginSave();
     const bool hb = house_boss_fight;
     const bool went_far = hb || chapter > 3;
-    // The chapter the party goes home from is done before anything comes off or wears: its
-    // side-quest items are marked complete where the cats still wear them.
-    if (!hb && finished && progression) CompleteChapterProgress();
     // What the party wore comes home ahead of everything already in the storage.
     for (int64_t cat_id : party)
         if (cats::CatData* cat = cat_database ? cat_database->GetCat(cat_id) : nullptr)

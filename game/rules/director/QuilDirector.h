@@ -352,8 +352,10 @@ public:
     int32_t enemy_ambush_fights = 0;
     int32_t party_ambush_fights = 0;
     // The progress of the run's milestones: the chapter being left counts as completed (once
-    // its boss node was entered), and the chapter's boss as beaten by the party's classes (the
-    // map, as its boss node is booked).
+    // its boss node was done) where the party moves on from it, by the map's way on or home, a
+    // world event's or the game's last battle, not where a run merely ends, such as a given-up
+    // tutorial; and the chapter's boss as beaten by the party's classes (the map, as its boss
+    // node is booked).
     void CompleteChapterProgress();
     void BeatChapterBoss();
 

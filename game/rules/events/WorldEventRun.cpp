@@ -508,7 +508,7 @@ void WorldEventRun::finish_event() {
     }
     if (on_cutscene_end) return on_cutscene_end();
     if (!next_map.empty()) {
-        // The director books the chapter as completed on the way. The cutscene's closing fade
+        // Either way on books the chapter as completed. The cutscene's closing fade
         // holds the screen here: a way home behind a transition of its own would never start.
         if (next_map == "home") to->return_home_at_once();
         else if (to->map_exists(next_map)) to->load_next_map(next_map);

@@ -149,6 +149,9 @@ void CampaignBattleServices::finish_battle(Level&) {
     if (d == nullptr) return;
     give_back_run();
     d->ReturnToMap(false, false);
+    // The battle that ends the game ends its chapter too; the party goes home only once the
+    // ending has played.
+    if (!d->house_boss_fight) d->CompleteChapterProgress();
 }
 
 void CampaignBattleServices::leave_lost_battle(Level& level) {

@@ -139,20 +139,30 @@ public:
     void start_shop(const std::string& shop) override {
         if (QuilDirector* d = campaign_.get()) d->EnterShop(shop);
     }
+    // An event that moves the party on, to the next chapter or home, leaves the chapter done.
     void load_next_map(const std::string& map) override {
-        if (QuilDirector* d = campaign_.get()) d->LoadNextMap(map);
+        QuilDirector* d = campaign_.get();
+        if (d == nullptr) return;
+        d->CompleteChapterProgress();
+        d->LoadNextMap(map);
     }
     void return_home(bool early, std::function<void()> cue) override {
         QuilDirector* d = campaign_.get();
         if (d == nullptr) return;
         const PooledHandle<QuilDirector> self(d);
         d->PlayTransition(early ? "return_early" : "return", [self, cue = std::move(cue)] {
-            if (QuilDirector* q = self.get()) q->ReturnToHouseSuccess();
+            if (QuilDirector* q = self.get()) {
+                q->CompleteChapterProgress();
+                q->ReturnToHouseSuccess();
+            }
             if (cue) cue();
         }, 0.0);
     }
     void return_home_at_once() override {
-        if (QuilDirector* d = campaign_.get()) d->ReturnToHouseSuccess();
+        QuilDirector* d = campaign_.get();
+        if (d == nullptr) return;
+        d->CompleteChapterProgress();
+        d->ReturnToHouseSuccess();
     }
     void return_to_map() override {
         if (QuilDirector* d = campaign_.get()) d->ReturnToMap(false, true);

@@ -642,6 +642,7 @@ void MapScreen::EnterNode(MapNode* node) {
                                            director::QuilDirector* q = campaign_handle.get();
                                            if (q == nullptr) return;
                                            q->node_kind = int32_t(MapNodeType::exit);
+                                           q->CompleteChapterProgress();
                                            q->LoadNextMap(level);
                                        }))
                 entering_node = false;
@@ -652,6 +653,9 @@ void MapScreen::EnterNode(MapNode* node) {
                     director::QuilDirector* q = campaign_handle.get();
                     if (q == nullptr) return;
                     q->node_kind = int32_t(MapNodeType::home);
+                    // Booked before the return plays: the chapter's side-quest items are marked
+                    // complete while the cats still wear them.
+                    q->CompleteChapterProgress();
                     q->ReturnToHouseSuccess();
                 }, 0.35))
                 entering_node = false;

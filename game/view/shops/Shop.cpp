@@ -60,7 +60,6 @@ swf::MovieClip* clip_at(Renderer* r, const std::string& path) {
 
 const char* refusal_key(Refusal why) {
     switch (why) {
-        case Refusal::CantAfford: return "SHOP_CANT_AFFORD";
         case Refusal::BackpackFull: return "SHOP_REFUSED_BACKPACKFULL";
         case Refusal::BlankCollarOnAdventure: return "SHOP_REFUSED_BLANKCOLLAR";
         case Refusal::NoLevelUpCandidate: return "SHOP_REFUSED_NOLEVELUP";
@@ -419,7 +418,7 @@ void Shop::try_buy(size_t index) {
                 if (stock_before[i] - (i == index ? 1 : 0) > 0)
                     if (Button* locked = buy_buttons[i].get()) locked->state_labels[kButtonDisabled] = "disabled2";
         play(*this, "Shop_BuyItem");
-        keeper_say("purchase_item", text_of_key("SHOP_BOUGHT"));
+        keeper_say("purchase_item", {});
         refresh_shop();
         return;
     }
@@ -427,7 +426,13 @@ void Shop::try_buy(size_t index) {
     play(*this, "Shop_CantAfford");
     if (why == Refusal::CantAfford)
         if (swf::MovieClip* wiggle = clip_at(renderer, slot_prefix(e) + "price.pricewiggler")) wiggle->gotoAndPlay(1);
-    keeper_say(why == Refusal::CantAfford ? "cant_afford" : "", text_of_key(refusal_key(why)));
+    // A purse too small has its sound and its wiggling price, and the keeper's script its line.
+    // The other refusals are of entries that cannot be given here at all, and say why, so that
+    // nothing goes unpaid without a word.
+    if (why == Refusal::CantAfford)
+        keeper_say("cant_afford", {});
+    else
+        keeper_say("", text_of_key(refusal_key(why)));
 }
 
 void Shop::leave(const char* transition) {
@@ -463,6 +468,13 @@ void Shop::update() {
         if (talker != nullptr && talker->HasSequence("tooltip")) {
             panel->set_wtext("tooltip", on_entry ? focus->description : std::u16string());
             speak_tooltip(*talker, focus, on_entry);
+        } else if (talker != nullptr) {
+            // A keeper whose script says nothing of the entries keeps its own clip and bubble: the
+            // bubble is its script's to open and close.
+            if (keeper_line_time > 0)
+                panel->set_wtext("tooltip", keeper_line);
+            else
+                panel->set_wtext("tooltip", on_entry ? focus->description : std::u16string());
         } else {
             // A line the keeper says stands for a moment, until the pointer moves to another entry.
             if (on_entry && focus != last_tooltip_button.get()) keeper_line_time = 0.0;

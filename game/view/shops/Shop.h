@@ -60,7 +60,8 @@ public:
     PurchaseHooks purchase_hooks();
     // The keeper says a line. A keeper with a dialogue script (an NPC's office) plays the script's
     // sequence of that name, the chapter's own variant (line + "_" + the chapter's id) first;
-    // the stall's drawn keeper, or a script without it, shows `fallback` in the bubble a moment.
+    // the stall's drawn keeper, or a script without it, shows `fallback` a moment, and says
+    // nothing when it is empty.
     void keeper_say(const std::string& line, std::u16string fallback);
     void exit();
 

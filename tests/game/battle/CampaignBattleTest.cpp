@@ -359,14 +359,19 @@ TEST(CampaignBattle, ALostBattleEndsTheRunWithItsFallenCats) {
 }
 
 // The rooftops' queen is the adventure's last boss: her fall fades the fight out, finishes the
-// battle back to the map with no level-up, puts the map away, plays the ending with the party and
-// hands over to the ending sequence.
+// battle back to the map with no level-up, books her chapter as completed, puts the map away,
+// plays the ending with the party and hands over to the ending sequence.
 TEST(CampaignBattle, TheLastBossFallingFinishesTheBattleAndLeadsIntoTheEnding) {
     // The ending's cutscene is drawn over the board.
     CampaignRun run(true, true);
     ASSERT_NE(TransitionScene::create_layer(run.engine), nullptr);
     run.campaign->chapter_id = "rooftop";
     run.campaign->node_kind = kNodeBoss;
+    GlobalProgressionData& progress = *run.campaign->progression;
+    progress.progression_unlocks =
+        RukObject::load_from_text("rooftop_done { complete_chapter rooftop queue_cutscene_day rooftop_scene }");
+    progress.queued_day_cutscenes.clear();
+    run.campaign->troll_engine->chapter_node_visits[size_t(kNodeBoss)] = 1;
     ASSERT_NE(run.campaign->EnterBattle("levels/alley/boss/CrowQueen/crowqueen.lvl", false, false), nullptr);
     run.engine.update();
     ASSERT_NE(run.level(), nullptr);
@@ -397,6 +402,8 @@ TEST(CampaignBattle, TheLastBossFallingFinishesTheBattleAndLeadsIntoTheEnding) {
     EXPECT_TRUE(run.view.level_ups.empty()) << "the ending offers a level-up";
     EXPECT_EQ(run.campaign->party.size(), 2u);
     EXPECT_TRUE(run.campaign->IsOnAdventure(true)) << "the run ends before its ending has played";
+    EXPECT_EQ(progress.queued_day_cutscenes, std::vector<std::string>{"rooftop_scene"})
+        << "the queen's chapter is not booked as completed";
 }
 
 // A run played to its ending: the last boss falls, the first ending plays with the party, the

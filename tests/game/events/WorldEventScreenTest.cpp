@@ -955,6 +955,40 @@ TEST_F(WorldEventScreenTest, TheWayHomeTakesTheEventDownOnlyOnceItsTransitionCov
     EXPECT_EQ(engine.GetLiveScene("Event"), nullptr) << "gone once the screen is covered";
 }
 
+// An event that moves the party on after the chapter's boss, home or into the next chapter,
+// books the chapter it leaves as completed.
+TEST_F(WorldEventScreenTest, AnEventThatMovesThePartyOnBooksTheChapterItLeaves) {
+    for (const char* next : {"alley.ruk", "home"}) {
+        SCOPED_TRACE(next);
+        use_events(std::string("MoveOn { intro { title T prompt P cat_choice random } main { prompt M options { "
+                               "onward { label Onward success { begin_chapter ") +
+                   next + " } fail { begin_chapter " + next + " } } } } }");
+        GlobalProgressionData& p = *campaign->progression;
+        p.progression_unlocks = RukObject::load_from_text("left { complete_chapter walk queue_cutscene_day left_scene }");
+        p.queued_day_cutscenes.clear();
+        campaign->chapter_id = "walk";
+        campaign->troll_engine->chapter_node_visits[size_t(kNodeBoss)] = 1;
+        events::WorldEvent* e = open("MoveOn");
+        ASSERT_NE(e, nullptr);
+        play_to_result(*e);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(e->run.context.end_buttons.size(), 1u);
+        {
+            // The way on reads the chapter maps of the game's content.
+            auto work = engine.use_streams();
+            press(*e, "skip");
+        }
+        engine.update();
+        EXPECT_EQ(p.queued_day_cutscenes, std::vector<std::string>{"left_scene"});
+        // The next case plays on a campaign of its own.
+        campaign->destroy_entity();
+        for (const char* name : {"Event", "Map", "House"})
+            if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
+        engine.update();
+        view = EventScreenView();
+    }
+}
+
 // Every step's buttons are linked for the pad as they are made (the title's "ok" its first focus,
 // the choices one under another, the end button at the result), and the choice shows the
 // subject's health and stats.

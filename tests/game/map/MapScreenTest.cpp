@@ -2181,6 +2181,54 @@ TEST_F(MapScreenTest, ARunLostAtItsBossBooksNoChapterButOneAbandonedAfterTheBoss
     }
 }
 
+// After the chapter's boss, the way home books the chapter as completed; a run that only ends
+// there, the tutorial given up or the developer's command of success, books nothing.
+TEST_F(MapScreenTest, OnlyTheWayHomeBooksTheChapterARunEndedAfterItsBossDoesNot) {
+    struct Case {
+        const char* what;
+        std::function<void(QuilDirector&)> go_home;
+        bool booked;
+    };
+    const Case cases[] = {
+        {"the home node", [this](QuilDirector& d) { screen(d)->click_node(node(d, "home")); }, true},
+        {"the tutorial given up",
+         [](QuilDirector& d) {
+             d.act = 0;
+             d.SkipTutorial();
+         },
+         false},
+        {"the developer's success",
+         [this](QuilDirector&) {
+             ASSERT_EQ(view.commands.count("debug_adventure_success"), 1u);
+             view.commands["debug_adventure_success"]({});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuilDirector* d = on_map("walk.ruk");
+        MapScreen* s = screen(*d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+        GlobalProgressionData& p = *d->progression;
+        p.progression_unlocks = RukObject::load_from_text("walk_done { complete_chapter walk queue_cutscene_day done_scene }");
+        p.queued_day_cutscenes.clear();
+        for (const char* done : {"first_fight", "meeting", "stall", "boss"}) node(*d, done)->mark_cleared();
+        d->troll_engine->chapter_node_visits[size_t(MapNodeType::boss)] = 1;
+        s->marker->place_on(node(*d, "boss"));
+        s->refresh_node_art();
+        ASSERT_EQ(s->node_button(node(*d, "home"))->state, kButtonEnable);
+        c.go_home(*d);
+        ASSERT_TRUE(step_until([&] { return view.opened_place(Place::House, ""); })) << "the party never came home";
+        EXPECT_EQ(p.queued_day_cutscenes, c.booked ? std::vector<std::string>{"done_scene"} : std::vector<std::string>{});
+        d->destroy_entity();
+        for (const char* name : {"Map", "Battle", "House"})
+            if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
+        engine.update();
+        view = MapView();
+    }
+}
+
 // The run counts a node as the party comes back from it: a node being played is not counted yet,
 // one refused under another transition never is, one skipped with the developer's key is, and the
 // way on to the next chapter, which never comes back, is not.

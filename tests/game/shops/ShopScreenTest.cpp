@@ -113,12 +113,13 @@ struct ShopOnScreen {
         return shop;
     }
     // A house shop in Tracy's office: the shop on the entity of the NPC who talks in its bubble.
-    Shop* open_in_office(const std::string& name, std::vector<ShopItem> stock) {
+    Shop* open_in_office(const std::string& name, std::vector<ShopItem> stock,
+                         const std::string& script = "tracy_progression.ruk") {
         Scene* scene = engine.CreateScene("NPCOffice");
         scene->AddComponent<RenderCore>(scene->create_entity(), 48);
         if (auto* camera = scene->AddComponent<Camera>(scene->create_entity())) camera->set_screen_space({1280.0, 720.0});
         Entity* e = scene->create_entity();
-        keeper = scene->AddComponent<dialogue::NPCDialogController>(e, std::string("tracy_progression.ruk"));
+        keeper = scene->AddComponent<dialogue::NPCDialogController>(e, script);
         scene->AddComponent<MenuPanel>(e);
         shop = scene->AddComponent<Shop>(e, name, std::move(stock), true);
         engine.update();
@@ -154,6 +155,10 @@ struct ShopOnScreen {
     int32_t frame(const std::string& path) {
         auto* clip = dynamic_cast<swf::MovieClip*>(child(path));
         return clip != nullptr ? clip->current_frame : -1;
+    }
+    // Long enough for a line the drawn keeper says to have stood its time.
+    void step_past_the_keepers_line() {
+        for (int i = 0; i < 200; ++i) engine.update();
     }
     void click(const std::string& button) {
         Button* b = shop->panel->get_button(button, false);
@@ -292,10 +297,16 @@ TEST(ShopScreen, ABoughtEntryIsSoldOutAndPaidAndARefusedOneTakesNothing) {
     EXPECT_EQ(s.shop->state.stock[1].stock, 1);
     EXPECT_EQ(s.text("tooltip"), u"A blank collar can't be bought on an adventure. Nothing was paid.");
     EXPECT_TRUE(s.visible("speechbubble"));
+    // A purse too small and a purchase have no lines of their own without a keeper's script:
+    // the bubble goes back to what the pointer is over, here nothing.
+    s.step_past_the_keepers_line();
     s.click("i2.button");
     EXPECT_EQ(s.campaign->inventory->coins, 20);
-    EXPECT_EQ(s.text("tooltip"), u"You can't afford that yet.");
+    EXPECT_EQ(s.text("tooltip"), u"");
+    EXPECT_FALSE(s.visible("speechbubble"));
     s.click("i0.button");
+    EXPECT_EQ(s.text("tooltip"), u"");
+    EXPECT_FALSE(s.visible("speechbubble"));
     EXPECT_EQ(s.campaign->inventory->coins, 8);
     ASSERT_EQ(s.campaign->inventory->items.backpack.size(), 1u);
     EXPECT_EQ(s.campaign->inventory->items.backpack.begin()->second.name, "Pebble");
@@ -515,6 +526,35 @@ TEST(ShopScreen, AnOfficeKeeperSaysWhatThePointerIsOverAndAnswersEachPurchaseThr
     EXPECT_EQ(s.campaign->house_inventory->house_gold, 0);
     EXPECT_EQ(s.shop->state.stock[0].stock, 0);
     EXPECT_EQ(s.text(s.slot_of(0) + "label"), u"Sold out");
+}
+
+// An office whose keeper's script says nothing of the entries leaves the keeper's bubble to the
+// script: the greeting stays open whether the pointer is over an entry or not.
+TEST(ShopScreen, AnOfficeKeeperWithoutATooltipLineKeepsItsBubbleToItsScript) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("quiet_keeper_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "data/npc_scripts");
+    std::ofstream(data / "data/npc_scripts/quiet_keeper.ruk")
+        << "movieclip TracyOffice\nsequences { greet { tooltip_dialog NPC_TRACY_SHOP_WELCOME wait_for never } }\n";
+    {
+        ShopOnScreen s({}, data.string());
+        ASSERT_NE(s.campaign->house_inventory, nullptr);
+        s.campaign->house_inventory->house_gold = 6;
+        ASSERT_NE(s.open_in_office("TracyHouseShop", {entry(ShopItemKind::Food, 6, 0, 3), entry(ShopItemKind::Coins, 9, 1, 4)},
+                                   "quiet_keeper.ruk"),
+                  nullptr);
+        ASSERT_TRUE(s.keeper->faults.empty()) << s.keeper->faults.front();
+        ASSERT_FALSE(s.keeper->HasSequence("tooltip"));
+        ASSERT_TRUE(s.keeper->StartSequence("greet", nullptr, false));
+        for (int i = 0; i < 30; ++i) s.engine.update();
+        ASSERT_TRUE(s.visible("speechbubble")) << "the greeting opens the bubble";
+        for (const int over : {-1, 0, -1}) {
+            SCOPED_TRACE(over < 0 ? "off the entries" : "over an entry");
+            s.focus(over, 10);
+            EXPECT_TRUE(s.visible("speechbubble")) << "the shop took the keeper's bubble";
+            EXPECT_EQ(s.running(), "greet");
+        }
+    }
+    std::filesystem::remove_all(data);
 }
 
 // The developer's shop test makes its own party of four with 20 coins, and each release of R
