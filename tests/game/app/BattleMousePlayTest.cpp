@@ -134,6 +134,7 @@ struct Player {
             Material* tint = cats::GetClassShader(app.director, klass);
             auto* bg = menu->menu_renderer ? dynamic_cast<swf::MovieClip*>(menu->menu_renderer->find_child("bg")) : nullptr;
             note("class_tint", tint != nullptr && bg != nullptr && bg->material_override == tint ? "ok" : "no");
+            note("class", klass);
             stage = 2;
         }
         if (stage == 2 && my_turn) {
@@ -451,7 +452,12 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
             if (std::abs(int(p[i]) - want[size_t(i)]) > tolerance) return false;
         return true;
     };
-    EXPECT_TRUE(near(640, 707, {0x8a, 0x6f, 0xb0}, 40)) << "the bar's tint";
+    // The tint is drawn in the fur's key colours, which the class's material paints: the first
+    // cat of the developer's team is a Hunter, whose coats are several and whose interface palette
+    // is therefore the default red coat's, so the strip is a warm tan, never the raw magenta.
+    ASSERT_EQ(found["class"], "Hunter") << "the tint's colours below are the Hunter's";
+    EXPECT_TRUE(near(640, 707, {0xbb, 0x72, 0x4f}, 40)) << "the bar's tint in the class's colours";
+    EXPECT_FALSE(near(640, 707, {0x90, 0x00, 0x50}, 60)) << "the bar's tint left in its key colours";
     EXPECT_TRUE(near(280, 560, {0x1f, 0x16, 0x29}, 30)) << "the tooltip's box";
     EXPECT_FALSE(near(280, 400, {0x1f, 0x16, 0x29}, 10)) << "nothing of the box above its height";
     // The screen's corner is darkened by the film look's vignette: the face is told by its hue.
