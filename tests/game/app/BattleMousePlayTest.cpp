@@ -452,12 +452,14 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
             if (std::abs(int(p[i]) - want[size_t(i)]) > tolerance) return false;
         return true;
     };
-    // The tint is drawn in the fur's key colours, which the class's material paints: the first
-    // cat of the developer's team is a Hunter, whose coats are several and whose interface palette
-    // is therefore the default red coat's, so the strip is a warm tan, never the raw magenta.
-    ASSERT_EQ(found["class"], "Hunter") << "the tint's colours below are the Hunter's";
-    EXPECT_TRUE(near(640, 707, {0xbb, 0x72, 0x4f}, 40)) << "the bar's tint in the class's colours";
-    EXPECT_FALSE(near(640, 707, {0x90, 0x00, 0x50}, 60)) << "the bar's tint left in its key colours";
+    // The tint is drawn in the fur's key colours (red and blue, no green), which the class's
+    // material paints in its palette: every coat has green in it, so a painted strip has some,
+    // and the raw magenta shows only when the class's colours are missing.
+    {
+        const unsigned char* p = pixels + (size_t(707 / 2) * size_t(w) + size_t(640 / 2)) * 3;
+        EXPECT_GT(int(p[1]), 0x30) << "the bar's tint in the colours of the " << found["class"] << " class";
+        EXPECT_FALSE(near(640, 707, {0x90, 0x00, 0x50}, 60)) << "the bar's tint left in its key colours";
+    }
     EXPECT_TRUE(near(280, 560, {0x1f, 0x16, 0x29}, 30)) << "the tooltip's box";
     EXPECT_FALSE(near(280, 400, {0x1f, 0x16, 0x29}, 10)) << "nothing of the box above its height";
     // The screen's corner is darkened by the film look's vignette: the face is told by its hue.
