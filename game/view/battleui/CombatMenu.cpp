@@ -19,6 +19,7 @@
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterRecords.h"
+#include "game/rules/characters/VirtualCharacter.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/cats/CatData.h"
@@ -61,16 +62,33 @@ void write(swf::DisplayObject* o, const std::u16string& text) {
     if (auto* box = dynamic_cast<swf::DynamicTextBox*>(o)) box->set_text(text, false, true);
 }
 
+// The material a container's drawing takes; null leaves it the one it inherits.
+void set_material(swf::DisplayObject* o, Material* m) {
+    if (auto* c = dynamic_cast<swf::DisplayObjectContainer*>(o)) c->material_override = m;
+}
+
+// The icons and marks keep their own colours on a card that wears its class's.
+void set_plain(swf::DisplayObject* o) {
+    const auto& hooks = swf::material_hooks();
+    if (o != nullptr && hooks.default_material != nullptr) set_material(o, hooks.default_material());
+}
+
+Material* class_material(Director* director, const std::string& klass) {
+    return director != nullptr ? cats::GetClassShader(*director, klass) : nullptr;
+}
+
 // A picture made from the strip `symbol` takes the place of the card's "icon" spot under a name of
 // its own: a card dressed again (each frame, or for another passive or ability) dresses the clip
 // it already has. Without the strip the spot itself is dressed.
 void place_icon(swf::DisplayObject* card, const char* symbol, const std::string& label, const std::u16string& name) {
     if (swf::DisplayObject* own = child_of(card, "iconx")) {
+        set_plain(own);
         DressIconFrame(own, label, name);
         return;
     }
     swf::DisplayObject* slot = child_of(card, "icon");
     if (slot == nullptr) return;
+    set_plain(slot);
     const WidgetHooks& hooks = widget_hooks();
     swf::DisplayObject* made = hooks.instantiate_symbol ? hooks.instantiate_symbol(symbol) : nullptr;
     auto* shown = dynamic_cast<swf::MovieClip*>(made);
@@ -81,6 +99,7 @@ void place_icon(swf::DisplayObject* card, const char* symbol, const std::string&
     }
     DressIconFrame(shown, label, name);
     slot->parent->replaceChild(slot, shown);
+    set_plain(shown);
     shown->name = "iconx";
 }
 
@@ -90,6 +109,7 @@ void place_icon(swf::DisplayObject* card, const char* symbol, const std::string&
 void dress_ability_icon(swf::DisplayObject* card, const std::string& label, const std::u16string& name) {
     auto* art = dynamic_cast<swf::MovieClip*>(child_of(card, "icon"));
     if (art != nullptr && art->hasLabel("unknown")) {
+        set_plain(art);
         DressIconFrame(art, label, name);
         return;
     }
@@ -130,11 +150,6 @@ Control* hotkey_of(app::QuilControls& q, const std::string& name) {
         {"bItem1", &app::QuilControls::htrinket},    {"bEnd", &app::QuilControls::hendturn}};
     auto it = kHotkeys.find(name);
     return it == kHotkeys.end() ? nullptr : &(q.*(it->second));
-}
-
-// The material a container's drawing takes; null leaves it the one it inherits.
-void set_material(swf::DisplayObject* o, Material* m) {
-    if (auto* c = dynamic_cast<swf::DisplayObjectContainer*>(o)) c->material_override = m;
 }
 
 bool ability_usable(Ability* a) { return a && a->CanCast(true) && a->MeetsCastConditions() && a->HasValidTargets(); }
@@ -198,6 +213,8 @@ void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
     // The kind of the ability and of its damage.
     stop_at(child_of(card, "damage_icon"), a->GetDamageTypeText());
     stop_at(child_of(card, "type"), a->GetTypeIcon());
+    set_plain(child_of(card, "damage_icon"));
+    set_plain(child_of(card, "type"));
     const bool upgraded = a->level >= 2;
     set_visible(child_of(card, "up0"), upgraded);
     set_visible(child_of(card, "up1"), upgraded);
@@ -207,8 +224,18 @@ void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
     const RukObject& meta = a->data ? a->data->child("meta") : RukObject::shared_null;
     const RukObject& class_value = meta.child("class");
     const std::string klass = class_value.type == RukObject::Type::String ? class_value.string_value : "Colorless";
+    // The walk wears its cat's class (the bar gives it that) and an item's ability looks as its
+    // item: neither takes the ability's own class.
+    if (!a->IsBasicMove() && a->source_item_id < 0) {
+        // A card shown outside a battle stands for an ability of a stand-in for the cat.
+        Component* holder = a->owner != nullptr ? static_cast<Component*>(a->owner) : static_cast<Component*>(a->virtual_owner);
+        set_material(card, class_material(holder != nullptr ? holder->director : nullptr, klass));
+    }
     set_visible(child_of(card, "classed_indicator"), klass != "Colorless" && klass != "None");
-    for (const char* e : {"element0", "element1", "element2"}) stop_at(child_of(card, e), "NONE");
+    for (const char* e : {"element0", "element1", "element2"}) {
+        stop_at(child_of(card, e), "NONE");
+        set_plain(child_of(card, e));
+    }
     ElementList all = a->damage_instance.elements;
     for (const ElementList* more : {&a->splash_damage.elements, &a->self_damage.elements})
         for (const ElementMark& m : kElementMarks)
@@ -232,11 +259,12 @@ void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
     }
 }
 
-void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card, const cats::CatData* cat) {
+void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card, const cats::CatData* cat, Director* director) {
     if (card == nullptr) return;
     const RukObject& definition = cats::passive_definition(passive.name);
     const RukObject& class_value = definition.child("class");
     const std::string klass = class_value.type == RukObject::Type::String ? class_value.string_value : "Colorless";
+    set_material(card, class_material(director, klass));
     bool marks = passive.level > 1;
     if (klass == "Disorder") {
         show_frame(child_of(card, "shell"), 1);
@@ -353,9 +381,9 @@ void CombatMenu::init() {
                 return self ? self->navigate(direction, from, manager.get()) : nullptr;
             });
     }
+    // Only the cards slide: the board under them is the place's own and stays where it is.
     slide_y = 300.0;
     if (menu_renderer->transform) menu_renderer->transform->position.y = slide_y;
-    if (background_renderer && background_renderer->transform) background_renderer->transform->position.y = slide_y;
     shown = true;  // so that the first hide empties the buttons without a sound
     hide();
 }
@@ -503,13 +531,18 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
         b->tooltip_kind = 0;
         b->tooltip_data = nullptr;
         b->tooltip_cats.clear();
+        // A card wears a class only once it is dressed for an ability or a passive of one.
+        set_material(b->live_clip(), nullptr);
     }
-    // The bar's board takes the colours of the class of the cat whose turn it is. The cards
-    // keep their own: their art is not drawn in the palette's ramps a class material reads.
+    // The walk, the turn's end and the bar's tint take the colours of the class of the cat whose
+    // turn it is.
     {
         const std::string klass = who != nullptr && who->cat != nullptr ? who->cat->class_name : "Colorless";
+        Material* colours = class_material(director, klass);
+        for (const char* own : {"bEnd", "bMove"})
+            if (Button* b = button(own)) set_material(b->live_clip(), colours);
         swf::DisplayObject* bg = menu_renderer ? menu_renderer->find_child("bg") : nullptr;
-        set_material(bg, director != nullptr ? cats::GetClassShader(*director, klass) : nullptr);
+        set_material(bg, colours);
         stop_at(bg, klass);
     }
     contents.clear();
@@ -573,7 +606,7 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
             const PooledHandle<Character> holder(o.passive->owner);
             b->on_prerender = [pname, plevel, holder, handle = PooledHandle<Button>(b)] {
                 const Character* owner = holder.get();
-                if (Button* self = handle.get()) DressPassiveCard({pname, plevel}, self->live_clip(), owner ? owner->cat : nullptr);
+                if (Button* self = handle.get()) DressPassiveCard({pname, plevel}, self->live_clip(), owner ? owner->cat : nullptr, self->director);
             };
             const cats::CatData* owner_cat = o.passive->owner ? o.passive->owner->cat : nullptr;
             b->description = content::SpawnDatabase::PassiveDescription(pname, plevel, owner_cat);
@@ -607,14 +640,11 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
         Button* walk = button("bMove");
         if (q && q->mouse_override_active && q->virtual_mouse && walk) {
             // The cursor lands where the card will stand once the bar has slid in.
-            std::vector<std::pair<Transform*, double>> kept_rows;
-            for (Renderer* r : {menu_renderer, background_renderer})
-                if (r && r->transform) {
-                    kept_rows.emplace_back(r->transform, r->transform->position.y);
-                    r->transform->position.y = 0.0;
-                }
+            Transform* row = menu_renderer ? menu_renderer->transform : nullptr;
+            const double kept = row ? row->position.y : 0.0;
+            if (row) row->position.y = 0.0;
             q->virtual_mouse->SelectButton(walk);
-            for (auto& [t, y] : kept_rows) t->position.y = y;
+            if (row) row->position.y = kept;
         }
         focus_move_on_show = false;
     }
@@ -690,8 +720,7 @@ void CombatMenu::update() {
     tweens.advance(scaled_dt());
     if (focus_move_on_show)
         if (app::QuilControls* q = FindComponentInAnyScene<app::QuilControls>(); q && q->mouse_moved_this_loop()) focus_move_on_show = false;
-    for (Renderer* r : {menu_renderer, background_renderer})
-        if (r && r->transform) r->transform->position.y = slide_y;
+    if (menu_renderer && menu_renderer->transform) menu_renderer->transform->position.y = slide_y;
     if (shown && character.get() == nullptr) hide();
     if (shown) {
         Character* who = character.get();

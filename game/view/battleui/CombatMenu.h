@@ -44,8 +44,9 @@ struct PassiveLevel {
     std::string name;
     int32_t level = 1;
 };
-// The passive's name is written for `cat` (null: for no cat in particular).
-void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card, const cats::CatData* cat = nullptr);
+// The passive's name is written for `cat` (null: for no cat in particular). The card takes its
+// class's colours from the director's materials; without a director it keeps the ones it has.
+void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card, const cats::CatData* cat = nullptr, Director* director = nullptr);
 // An icon clip at the frame of its label, else at "unknown" with the name written on it.
 void DressIconFrame(swf::DisplayObject* icon, const std::string& label, const std::u16string& name);
 // The label of a passive's picture at a level: its level's "icon", else its own, else its name.

@@ -341,9 +341,9 @@ void dress_passive(Button& b, const std::string& name, int32_t level, cats::CatD
               battleui::AbilityTooltip::kPassive, at_level.exists() ? &at_level : &whole, cat);
     // The card's frame changes with its button state, which builds its children again.
     b.on_prerender = [name, level, handle = PooledHandle<Button>(&b)] {
-        if (Button* live = handle.get()) battleui::DressPassiveCard(battleui::PassiveLevel{name, level}, live->live_clip());
+        if (Button* live = handle.get()) battleui::DressPassiveCard(battleui::PassiveLevel{name, level}, live->live_clip(), nullptr, live->director);
     };
-    battleui::DressPassiveCard(battleui::PassiveLevel{name, level}, b.live_clip());
+    battleui::DressPassiveCard(battleui::PassiveLevel{name, level}, b.live_clip(), nullptr, b.director);
 }
 
 std::string base_colour(int32_t base) {

@@ -134,6 +134,7 @@ struct Player {
             Material* tint = cats::GetClassShader(app.director, klass);
             auto* bg = menu->menu_renderer ? dynamic_cast<swf::MovieClip*>(menu->menu_renderer->find_child("bg")) : nullptr;
             note("class_tint", tint != nullptr && bg != nullptr && bg->material_override == tint ? "ok" : "no");
+            note("class", klass);
             stage = 2;
         }
         if (stage == 2 && my_turn) {
@@ -451,7 +452,14 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
             if (std::abs(int(p[i]) - want[size_t(i)]) > tolerance) return false;
         return true;
     };
-    EXPECT_TRUE(near(640, 707, {0x8a, 0x6f, 0xb0}, 40)) << "the bar's tint";
+    // The tint is drawn in the fur's key colours (red and blue, no green), which the class's
+    // material paints in its palette: every coat has green in it, so a painted strip has some,
+    // and the raw magenta shows only when the class's colours are missing.
+    {
+        const unsigned char* p = pixels + (size_t(707 / 2) * size_t(w) + size_t(640 / 2)) * 3;
+        EXPECT_GT(int(p[1]), 0x30) << "the bar's tint in the colours of the " << found["class"] << " class";
+        EXPECT_FALSE(near(640, 707, {0x90, 0x00, 0x50}, 60)) << "the bar's tint left in its key colours";
+    }
     EXPECT_TRUE(near(280, 560, {0x1f, 0x16, 0x29}, 30)) << "the tooltip's box";
     EXPECT_FALSE(near(280, 400, {0x1f, 0x16, 0x29}, 10)) << "nothing of the box above its height";
     // The screen's corner is darkened by the film look's vignette: the face is told by its hue.

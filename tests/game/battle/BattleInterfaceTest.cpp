@@ -1,7 +1,8 @@
 // The battle interface's pieces that need no window: the cell marks asked for frame by frame
 // (their outlines, their colours, which renderers they keep and drop), the bar's layout label
 // for the buttons filled, its slides' easings, where the turn order's portraits stand, the row of
-// status icons gathered from a fighter's passives, and the cards of a cat that has acted.
+// status icons gathered from a fighter's passives, the cards of a cat that has acted, the board
+// that stays while the cards slide, and the class colours the cards wear.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -610,6 +611,9 @@ TEST(CombatMenuGamepad, EndingTheTurnPutsThePadsCursorOnTheWalkAtTheNextShow) {
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/Faction.h"
 #include "tests/common/FakeInputDevices.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/view/cats/ClassShaders.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "tests/game/battle/DrawnMeadow.h"
 
 namespace brennic::demo_battle {
@@ -743,6 +747,127 @@ TEST(CombatMenuLayout, ASecondHideOnTheWayDownLetsTheSlideGoOn) {
     menu->show(options, cat);
     frames(15);
     EXPECT_DOUBLE_EQ(menu->slide_y, 0.0) << "a show on the way down turns the bar back up";
+}
+
+// The bar slides in and out; the board under it is the place's and stays where it is, so a
+// hidden bar leaves the board empty instead of carrying it off the screen.
+TEST(CombatMenuLayout, TheBoardUnderTheCardsStaysWhileTheCardsSlide) {
+    MeadowWithBar bar;
+    CombatMenu* menu = bar.menu;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(bar.cat, nullptr);
+    ASSERT_TRUE(menu->menu_renderer && menu->menu_renderer->transform);
+    ASSERT_TRUE(menu->background_renderer && menu->background_renderer->transform);
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) menu->update();
+    };
+    const auto heights = [&] {
+        return std::pair{menu->menu_renderer->transform->position.y, menu->background_renderer->transform->position.y};
+    };
+    std::vector<ActionBarOption> options(1);
+    options[0].button = "bMove";
+    EXPECT_EQ(heights(), std::pair(300.0, 0.0)) << "hidden after set-up";
+    menu->show(options, bar.cat);
+    frames(8);
+    EXPECT_EQ(heights().second, 0.0) << "on the way up";
+    frames(30);
+    EXPECT_EQ(heights(), std::pair(0.0, 0.0)) << "shown";
+    menu->hide();
+    frames(8);
+    EXPECT_EQ(heights().second, 0.0) << "on the way down";
+    frames(30);
+    EXPECT_EQ(heights(), std::pair(300.0, 0.0)) << "hidden again";
+}
+
+// The drawn meadow with the demo's shaders as materials, so that the classes have colours.
+struct MeadowWithColours {
+    FakeInputDevices devices;
+    ScopedWidgetServices services;
+    art_shell::DemoArtShell shell{{"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, true};
+    characters::AnimatorCharacterView view;
+    DemoBattle battle{drawn_meadow_options(shell, view)};
+    CombatMenu* menu = nullptr;
+    characters::Character* cat = nullptr;
+
+    MeadowWithColours() {
+        attach_battle_interface(*battle.scene);
+        menu = static_cast<CombatMenu*>(battle.scene->first_of_type(CombatMenu::kTypeId));
+        for (characters::Character* c : battle.characters())
+            if (cat == nullptr && Faction::AreAllied(1, c->faction)) cat = c;
+    }
+};
+
+Material* g_plain = nullptr;
+
+// A cat's turn dresses its cards as the frame is drawn: the walk and the turn's end wear the cat's
+// class, every other ability card the class of its ability; the icons and marks on a card keep
+// their own colours (the plain material).
+TEST(CombatMenuCards, TheCardsWearTheirClassesColoursAndTheirIconsKeepTheirOwn) {
+    MeadowWithColours bar;
+    DemoBattle& b = bar.battle;
+    CombatMenu* menu = bar.menu;
+    characters::Character* cat = bar.cat;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(cat, nullptr);
+    swf::MaterialHooks& hooks = swf::material_hooks();
+    const swf::MaterialHooks saved = hooks;
+    struct Restore {
+        swf::MaterialHooks& hooks;
+        swf::MaterialHooks saved;
+        ~Restore() { hooks = saved; }
+    } restore{hooks, saved};
+    g_plain = bar.shell.material("plain", "default.shader");
+    ASSERT_NE(g_plain, nullptr);
+    hooks.default_material = [] { return g_plain; };
+
+    auto* brain = b.scene->AddComponent<ai::PlayerBrain>(cat->entity);
+    brain->owner = cat;
+    cat->brain = brain;
+    b.services.thinks = [cat](const characters::Character& c) { return &c == cat; };
+    ASSERT_TRUE(b.run_until([&] { return b.control->current_character == cat && menu->shown; }, 3000));
+    b.step(2);
+    b.scene->run_phase(kPrerender);
+
+    Director& director = *b.director;
+    const std::string cat_class = cat->cat != nullptr ? cat->cat->class_name : "Colorless";
+    Material* cat_colours = cats::GetClassShader(director, cat_class);
+    ASSERT_NE(cat_colours, nullptr);
+    const auto worn = [](Button* card) {
+        auto* clip = card ? dynamic_cast<swf::DisplayObjectContainer*>(card->live_clip()) : nullptr;
+        return clip ? clip->material_override : nullptr;
+    };
+    const auto part = [](Button* card, const char* name) {
+        auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(card->live_clip());
+        // A picture that took the icon's spot goes by a name of its own.
+        swf::DisplayObject* found = clip ? clip->getChildByName(std::string_view(name) == "icon" ? "iconx" : name) : nullptr;
+        if (found == nullptr && clip) found = clip->getChildByName(name);
+        auto* o = dynamic_cast<swf::DisplayObjectContainer*>(found);
+        return o ? o->material_override : nullptr;
+    };
+    for (const char* own : {"bMove", "bEnd"}) EXPECT_EQ(worn(menu->buttons_by_name.at(own).get()), cat_colours) << own;
+    int classed = 0;
+    for (size_t i = 0; i < menu->buttons.size(); ++i) {
+        Button* card = menu->buttons[i].get();
+        if (card == nullptr) continue;
+        const std::string name = CombatMenu::button_names()[i];
+        if (const CombatMenu::ButtonContent& c = menu->content_of(card); c.kind == CombatMenu::ContentPassive && c.passive && c.passive->entry) {
+            const RukObject& value = cats::passive_definition(c.passive->entry->name).child("class");
+            const std::string klass = value.type == RukObject::Type::String ? value.string_value : "Colorless";
+            EXPECT_EQ(worn(card), cats::GetClassShader(director, klass)) << name << " of class " << klass;
+            EXPECT_EQ(part(card, "icon"), g_plain) << name;
+            ++classed;
+        }
+        if (menu->content_of(card).kind != CombatMenu::ContentAbility) continue;
+        Ability* a = menu->content_of(card).ability;
+        ASSERT_NE(a, nullptr) << name;
+        for (const char* mark : {"icon", "element0", "type", "damage_icon"}) EXPECT_EQ(part(card, mark), g_plain) << name << " " << mark;
+        if (a->IsBasicMove() || a->source_item_id >= 0) continue;
+        const RukObject& value = a->data ? a->data->child("meta").child("class") : RukObject::shared_null;
+        const std::string klass = value.type == RukObject::Type::String ? value.string_value : "Colorless";
+        EXPECT_EQ(worn(card), cats::GetClassShader(director, klass)) << name << " of class " << klass;
+        ++classed;
+    }
+    EXPECT_GT(classed, 0) << "the cat's bar shows an ability of a class";
 }
 
 }  // namespace
