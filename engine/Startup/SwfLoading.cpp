@@ -71,12 +71,18 @@ void read_font_aliases(const RukObject& remap, std::unordered_map<std::string, s
 }
 
 void ApplicationBase::read_swf_list() {
-    swf_list = ResourceManager::get<RukResource>(kSwfList);
+    // A list that does not parse (a mod's slip) is read as a missing one: the player is told which
+    // file and what is wrong, where the ruk reader's own error ended the game at its first frame.
+    std::string fault;
+    swf_list = get_ruk_collecting(kSwfList, fault);
     swf_list_root = swf_list ? &swf_list->object : nullptr;
     loader_swf_name = "loader.swf";
     game_swf_names.clear();
     if (!swf_list_root) {
-        Logger::warning(std::string("The SWF list ") + kSwfList + " was not found: only the loader is shown");
+        if (!fault.empty())
+            Logger::warning(std::string(kSwfList) + ": " + fault + "; only the loader is shown");
+        else
+            Logger::warning(std::string("The SWF list ") + kSwfList + " was not found: only the loader is shown");
         return;
     }
     SwfListNames names = swf_list_names(*swf_list_root);

@@ -331,6 +331,33 @@ TEST(SwfLoading, ADamagedGameFileIsNamedAndOthersLoad) {
     fs::remove_all(root);
 }
 
+// A list whose text does not parse is read as a missing one, naming the file and the fault: the
+// ruk reader's error ended the game before its first frame.
+TEST(SwfLoading, AListThatDoesNotParseShowsTheLoaderAndNamesTheFile) {
+    if (!gl_available())
+        GTEST_SKIP() << "needs a display";
+    const fs::path root = fs::temp_directory_path() / ("quill_swfbadlist_" + std::to_string(::getpid()));
+    fs::create_directories(root / "swfs");
+    fs::copy_file(kDemo + "swfs/loader.swf", root / "swfs" / "loader.swf", fs::copy_options::overwrite_existing);
+    fs::create_directories(root / "shaders");
+    for (const auto& e : fs::directory_iterator(kDemo + "shaders"))
+        fs::copy_file(e.path(), root / "shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
+    std::ofstream(root / "swfs" / "swflist.ruk") << "loader other.swf\ngame [ ui.swf extras.swf\n";
+    {
+        LoadingApp app(root.string() + "/");
+        test::WarningCapture warnings;
+        // Read again: the application's services took the constructor's warnings.
+        app.read_swf_list();
+        EXPECT_EQ(app.loader_swf_name, "loader.swf");
+        EXPECT_TRUE(app.game_swf_names.empty());
+        EXPECT_EQ(warnings.count_containing("swfs/swflist.ruk: RUK ERROR: missing a ']' somewhere; only the loader is shown"), 1u);
+        app.load_start_up_swfs();
+        EXPECT_NE(app.loader_clip, nullptr);
+        EXPECT_TRUE(app.swfs.empty());
+    }
+    fs::remove_all(root);
+}
+
 // A file the list names that the data folder lacks: the program stops, naming it, on the loading
 // thread where the game files load.
 TEST(SwfLoadingDeathTest, AMissingGameFileStopsTheProgramWithItsPath) {
