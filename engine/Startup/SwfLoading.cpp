@@ -109,8 +109,10 @@ swf::SWF* ApplicationBase::load_swf(const std::string& name, bool /*unused*/, bo
     auto file = std::make_unique<swf::SWF>();
     file->load(path, defer_parse, per_file_curve_resolution(name) * resolution_scale);
     // The reader has already reported a file it refused (by name, with the tag and byte).
-    if (!file->error.empty())
+    if (!file->error.empty()) {
+        note_refused_swf(file->error);
         return nullptr;
+    }
     swfs.push_back(file.release());
     symbol_cache.clear();
     return swfs.back();
@@ -137,13 +139,20 @@ void ApplicationBase::parse_swfs() {
             pending.push_back(file);
     parallel_for_each_index(pending.size(), swf_parse_threads, [&](size_t i) { pending[i]->stream->parse(); });
     // A refused file keeps no characters; dropping it keeps `swfs` to the files that work.
-    std::erase_if(swfs, [](swf::SWF* file) {
+    std::erase_if(swfs, [this](swf::SWF* file) {
         if (file->error.empty())
             return false;
+        note_refused_swf(file->error);
         delete file;
         return true;
     });
     symbol_cache.clear();
+}
+
+void ApplicationBase::note_refused_swf(const std::string& refusal) {
+    // A file asked for again is refused again: it is named once.
+    if (std::find(refused_swfs.begin(), refused_swfs.end(), refusal) == refused_swfs.end())
+        refused_swfs.push_back(refusal);
 }
 
 void ApplicationBase::release_swfs() {
@@ -160,6 +169,7 @@ void ApplicationBase::release_swfs() {
     for (swf::SWF* file : swfs)
         delete file;
     swfs.clear();
+    refused_swfs.clear();
     loader_swf.reset();
 }
 

@@ -16,6 +16,8 @@
 #include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineFont.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "rendering/DrawCommandList.h"
 #include "rendering/Material.h"
@@ -377,6 +379,39 @@ TEST(SwfLoadingDeathTest, AMissingGameFileStopsTheProgramWithItsPath) {
             app.load_start_up_swfs();
         },
         "SWF File does not exist: swfs/missing\\.swf");
+    fs::remove_all(root);
+}
+
+// A clip of a game file that was refused as damaged: the fatal error names the file and why it
+// was refused with the clip, where it named the clip alone (the file's name was only warned of
+// at the start, perhaps long before).
+TEST(SwfLoadingDeathTest, AClipOfADamagedGameFileStopsTheProgramNamingTheFile) {
+    if (!gl_available())
+        GTEST_SKIP() << "needs a display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path root = fs::temp_directory_path() / ("quill_swfdamagedclip_" + std::to_string(::getpid()));
+    fs::create_directories(root / "swfs");
+    for (const char* f : {"loader.swf", "ui.swf"})
+        fs::copy_file(kDemo + "swfs/" + f, root / "swfs" / f, fs::copy_options::overwrite_existing);
+    fs::create_directories(root / "shaders");
+    for (const auto& e : fs::directory_iterator(kDemo + "shaders"))
+        fs::copy_file(e.path(), root / "shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
+    {
+        std::ifstream in(kDemo + "swfs/extras.swf", std::ios::binary);
+        std::string bytes(200, '\0');
+        in.read(bytes.data(), 200);
+        std::ofstream(root / "swfs" / "extras.swf", std::ios::binary) << bytes;
+    }
+    std::ofstream(root / "swfs" / "swflist.ruk") << "game [ ui.swf extras.swf ]\n";
+    EXPECT_DEATH(
+        {
+            LoadingApp app(root.string() + "/");
+            app.load_start_up_swfs();
+            Scene* scene = app.director.CreateScene("Damaged");
+            scene->AddComponent<Renderer>(scene->create_entity(), std::string("FromExtras"));
+        },
+        "Could Not Find MovieClip named: FromExtras; a file of the art that may have held it was refused when "
+        "it loaded: swfs/extras\\.swf: ");
     fs::remove_all(root);
 }
 
