@@ -1,6 +1,7 @@
 // Fuzz target for particle definitions: any ruk text decodes entry by entry without a crash; an
-// entry that decodes without faults has a bounded slot count, finite ranges and a non-negative
-// lifetime, and a system of it emits and steps (bounded work, no crash) headless.
+// entry that decodes without faults has a bounded slot count and finite ranges (a negative
+// lifetime delays the start), and a system of it emits and steps (bounded work, no crash)
+// headless.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -34,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         brennic::ParticleSystemData d = brennic::decode(entry, &report);
         if (!report.faults.empty()) continue;
         if (d.max_particles < 0 || d.max_particles > brennic::kMaxParticleSlots) std::abort();
+        // A negative lifetime is a start delay, not a fault: only a finite one is required.
         if (!finite(d.emit_rate) || !finite(d.emit_amount) || !finite(d.particle_lifetime)) std::abort();
-        if (d.particle_lifetime.min < 0 || d.particle_lifetime.max < 0) std::abort();
         // A small system: the slot count is what the input asks, the emission a few particles.
         d.max_particles = std::min(d.max_particles, 64);
         d.chain.clear();

@@ -93,6 +93,9 @@ public:
     // The game speed the next frames take (slow motion below 1), for effects that hold the game
     // for a moment; null where nothing owns one.
     virtual double* time_scale() { return nullptr; }
+    // The art's files that were refused when they loaded (damaged), each with why: a clip that
+    // cannot be found may have been in one of them.
+    virtual std::vector<std::string> refused_art_files() const { return {}; }
 };
 
 struct Context {

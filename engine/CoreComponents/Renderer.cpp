@@ -78,8 +78,16 @@ void Renderer::init(const std::string& clip) {
     std::string lower = clip;
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (display == nullptr && lower != "none")
-        Logger::raise_error("Could Not Find MovieClip named: " + clip);
+    if (display == nullptr && lower != "none") {
+        // The art's own clips are all there in a sound installation: one is missing when the file
+        // that held it was damaged, which was only warned of at the start. Naming those files
+        // here says what to mend, where the clip's name alone did not.
+        std::string message = "Could Not Find MovieClip named: " + clip;
+        const std::vector<std::string> refused = shell != nullptr ? shell->refused_art_files() : std::vector<std::string>{};
+        for (size_t i = 0; i < refused.size(); ++i)
+            message += (i == 0 ? "; a file of the art that may have held it was refused when it loaded: " : "; ") + refused[i];
+        Logger::raise_error(message);
+    }
     RendererBase::init();
     if (display != nullptr)
         display->renderer = this;

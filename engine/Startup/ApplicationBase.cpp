@@ -91,6 +91,7 @@ public:
     }
     std::string user_id() const override { return app_.steam.initialised ? app_.steam.get_steam_id_text() : ""; }
     std::string persona_name() const override { return app_.steam.initialised ? app_.steam.get_persona_name() : ""; }
+    std::vector<std::string> refused_art_files() const override { return app_.refused_swfs; }
 
 private:
     ApplicationBase& app_;

@@ -239,6 +239,7 @@ public:
     void RunWhileLoading(std::function<void()> task);
     // Destroys every loaded file and the loader (the display objects made from them go first).
     void release_swfs();
+    void note_refused_swf(const std::string& refusal);
     // One loading-screen frame: frame start, the loader drawn, frame end.
     void draw_loading_frame(double seconds);
     // Builds the plain, gradient and full standard programs once. The graphics set-up builds
@@ -276,6 +277,8 @@ public:
     double loader_darkness = 0.0;
     // Every file load_swf loaded, in load order; owned.
     std::vector<swf::SWF*> swfs;
+    // The reader's refusal of each file that was dropped from `swfs` as damaged ("swfs/x.swf: ...").
+    std::vector<std::string> refused_swfs;
     // Threads of the parallel parse, the loading thread included; 0: one per hardware thread.
     unsigned swf_parse_threads = 0;
     // Loading frames drawn, and the counter at the first one and at the end of loading.

@@ -71,12 +71,18 @@ void read_font_aliases(const RukObject& remap, std::unordered_map<std::string, s
 }
 
 void ApplicationBase::read_swf_list() {
-    swf_list = ResourceManager::get<RukResource>(kSwfList);
+    // A list that does not parse (a mod's slip) is read as a missing one: the player is told which
+    // file and what is wrong, where the ruk reader's own error ended the game at its first frame.
+    std::string fault;
+    swf_list = get_ruk_collecting(kSwfList, fault);
     swf_list_root = swf_list ? &swf_list->object : nullptr;
     loader_swf_name = "loader.swf";
     game_swf_names.clear();
     if (!swf_list_root) {
-        Logger::warning(std::string("The SWF list ") + kSwfList + " was not found: only the loader is shown");
+        if (!fault.empty())
+            Logger::warning(std::string(kSwfList) + ": " + fault + "; only the loader is shown");
+        else
+            Logger::warning(std::string("The SWF list ") + kSwfList + " was not found: only the loader is shown");
         return;
     }
     SwfListNames names = swf_list_names(*swf_list_root);
@@ -103,8 +109,10 @@ swf::SWF* ApplicationBase::load_swf(const std::string& name, bool /*unused*/, bo
     auto file = std::make_unique<swf::SWF>();
     file->load(path, defer_parse, per_file_curve_resolution(name) * resolution_scale);
     // The reader has already reported a file it refused (by name, with the tag and byte).
-    if (!file->error.empty())
+    if (!file->error.empty()) {
+        note_refused_swf(file->error);
         return nullptr;
+    }
     swfs.push_back(file.release());
     symbol_cache.clear();
     return swfs.back();
@@ -131,13 +139,20 @@ void ApplicationBase::parse_swfs() {
             pending.push_back(file);
     parallel_for_each_index(pending.size(), swf_parse_threads, [&](size_t i) { pending[i]->stream->parse(); });
     // A refused file keeps no characters; dropping it keeps `swfs` to the files that work.
-    std::erase_if(swfs, [](swf::SWF* file) {
+    std::erase_if(swfs, [this](swf::SWF* file) {
         if (file->error.empty())
             return false;
+        note_refused_swf(file->error);
         delete file;
         return true;
     });
     symbol_cache.clear();
+}
+
+void ApplicationBase::note_refused_swf(const std::string& refusal) {
+    // A file asked for again is refused again: it is named once.
+    if (std::find(refused_swfs.begin(), refused_swfs.end(), refusal) == refused_swfs.end())
+        refused_swfs.push_back(refusal);
 }
 
 void ApplicationBase::release_swfs() {
@@ -154,6 +169,7 @@ void ApplicationBase::release_swfs() {
     for (swf::SWF* file : swfs)
         delete file;
     swfs.clear();
+    refused_swfs.clear();
     loader_swf.reset();
 }
 

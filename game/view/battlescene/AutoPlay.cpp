@@ -44,6 +44,12 @@ std::string level_path(const std::string& level) {
 }
 
 void add_battle(LevelStatistics& stats, const AutoPlayBattle& b) {
+    // A battle that never started has no winner: counted as a stalemate, a level whose every
+    // battle was refused read as one that plays and never ends.
+    if (!b.refusals.empty()) {
+        ++stats.refused;
+        return;
+    }
     ++stats.battles;
     switch (b.figures.winner) {
         case BattleFigures::Winner::Player: ++stats.player_wins; break;
@@ -213,7 +219,9 @@ std::string auto_play_report(const std::vector<LevelStatistics>& levels) {
     for (const LevelStatistics& s : levels) {
         const double n = s.battles > 0 ? double(s.battles) : 1.0;
         o << "level " << s.level << ": " << s.battles << " battles, player side won " << s.player_wins
-          << ", enemies won " << s.enemy_wins << ", stalemates " << s.stalemates << "\n";
+          << ", enemies won " << s.enemy_wins << ", stalemates " << s.stalemates;
+        if (s.refused > 0) o << ", refused " << s.refused;
+        o << "\n";
         o << "  rounds " << s.rounds / n << " on average; deaths per battle: player side " << s.player_deaths / n
           << ", enemies " << s.enemy_deaths / n << "\n";
         o << "  damage dealt per battle:";
@@ -272,7 +280,10 @@ int run_auto_play_command(int argc, char* argv[]) {
     for (const LevelStatistics& l : levels)
         for (const AutoPlayBattle& b : l.runs)
             if (!b.stalemate.empty()) std::printf("stalemate in %s, seed %llu:\n%s", l.level.c_str(), (unsigned long long)b.seed, b.stalemate.c_str());
-    return levels.empty() ? 1 : 0;
+    // A run that played no battle at all failed, whatever it printed.
+    bool played = false;
+    for (const LevelStatistics& l : levels) played = played || l.battles > 0;
+    return played ? 0 : 1;
 }
 
 }  // namespace brennic::battlescene

@@ -68,6 +68,8 @@ struct LevelStatistics {
     int32_t player_wins = 0;
     int32_t enemy_wins = 0;
     int32_t stalemates = 0;
+    // Battles the level refused to start: named among the problems, and no part of the figures.
+    int32_t refused = 0;
     int64_t rounds = 0;
     int64_t player_deaths = 0;
     int64_t enemy_deaths = 0;

@@ -18,6 +18,8 @@
 #include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineFont.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "rendering/DrawCommandList.h"
 #include "rendering/Material.h"
@@ -355,6 +357,33 @@ TEST(SwfLoading, ADamagedGameFileIsNamedAndOthersLoad) {
     fs::remove_all(root);
 }
 
+// A list whose text does not parse is read as a missing one, naming the file and the fault: the
+// ruk reader's error ended the game before its first frame.
+TEST(SwfLoading, AListThatDoesNotParseShowsTheLoaderAndNamesTheFile) {
+    if (!gl_available())
+        GTEST_SKIP() << "needs a display";
+    const fs::path root = fs::temp_directory_path() / ("quill_swfbadlist_" + std::to_string(::getpid()));
+    fs::create_directories(root / "swfs");
+    fs::copy_file(kDemo + "swfs/loader.swf", root / "swfs" / "loader.swf", fs::copy_options::overwrite_existing);
+    fs::create_directories(root / "shaders");
+    for (const auto& e : fs::directory_iterator(kDemo + "shaders"))
+        fs::copy_file(e.path(), root / "shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
+    std::ofstream(root / "swfs" / "swflist.ruk") << "loader other.swf\ngame [ ui.swf extras.swf\n";
+    {
+        LoadingApp app(root.string() + "/");
+        test::WarningCapture warnings;
+        // Read again: the application's services took the constructor's warnings.
+        app.read_swf_list();
+        EXPECT_EQ(app.loader_swf_name, "loader.swf");
+        EXPECT_TRUE(app.game_swf_names.empty());
+        EXPECT_EQ(warnings.count_containing("swfs/swflist.ruk: RUK ERROR: missing a ']' somewhere; only the loader is shown"), 1u);
+        app.load_start_up_swfs();
+        EXPECT_NE(app.loader_clip, nullptr);
+        EXPECT_TRUE(app.swfs.empty());
+    }
+    fs::remove_all(root);
+}
+
 // A file the list names that the data folder lacks: the program stops, naming it, on the loading
 // thread where the game files load.
 TEST(SwfLoadingDeathTest, AMissingGameFileStopsTheProgramWithItsPath) {
@@ -374,6 +403,39 @@ TEST(SwfLoadingDeathTest, AMissingGameFileStopsTheProgramWithItsPath) {
             app.load_start_up_swfs();
         },
         "SWF File does not exist: swfs/missing\\.swf");
+    fs::remove_all(root);
+}
+
+// A clip of a game file that was refused as damaged: the fatal error names the file and why it
+// was refused with the clip, where it named the clip alone (the file's name was only warned of
+// at the start, perhaps long before).
+TEST(SwfLoadingDeathTest, AClipOfADamagedGameFileStopsTheProgramNamingTheFile) {
+    if (!gl_available())
+        GTEST_SKIP() << "needs a display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path root = fs::temp_directory_path() / ("quill_swfdamagedclip_" + std::to_string(::getpid()));
+    fs::create_directories(root / "swfs");
+    for (const char* f : {"loader.swf", "ui.swf"})
+        fs::copy_file(kDemo + "swfs/" + f, root / "swfs" / f, fs::copy_options::overwrite_existing);
+    fs::create_directories(root / "shaders");
+    for (const auto& e : fs::directory_iterator(kDemo + "shaders"))
+        fs::copy_file(e.path(), root / "shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
+    {
+        std::ifstream in(kDemo + "swfs/extras.swf", std::ios::binary);
+        std::string bytes(200, '\0');
+        in.read(bytes.data(), 200);
+        std::ofstream(root / "swfs" / "extras.swf", std::ios::binary) << bytes;
+    }
+    std::ofstream(root / "swfs" / "swflist.ruk") << "game [ ui.swf extras.swf ]\n";
+    EXPECT_DEATH(
+        {
+            LoadingApp app(root.string() + "/");
+            app.load_start_up_swfs();
+            Scene* scene = app.director.CreateScene("Damaged");
+            scene->AddComponent<Renderer>(scene->create_entity(), std::string("FromExtras"));
+        },
+        "Could Not Find MovieClip named: FromExtras; a file of the art that may have held it was refused when "
+        "it loaded: swfs/extras\\.swf: ");
     fs::remove_all(root);
 }
 

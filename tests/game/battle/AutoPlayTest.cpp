@@ -24,7 +24,9 @@
 #include "game/view/battleui/CombatMenu.h"
 #include "game/rules/ai/Brains.h"
 #include "game/view/battlescene/TacticsTest.h"
+#include "resource_manager/LevelFile.h"
 #include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceLayers.h"
 #include "resource_manager/ResourceManager.h"
 #include "tests/common/HeldSettings.h"
 #include "tests/common/TempFolder.h"
@@ -194,6 +196,42 @@ TEST_F(AutoPlay, ALevelThatCannotBeFoughtOnIsReportedAndTheOthersPlay) {
     EXPECT_EQ(problems[0], "levels/nosuch.lvl does not exist");
     ASSERT_EQ(levels.size(), 1u);
     EXPECT_EQ(levels[0].battles, 1);
+}
+
+// A level whose file reads but whose battle the content refuses (a spawn naming no entry): the
+// refusal is named, and the battle is neither a stalemate nor a battle of the figures.
+TEST_F(AutoPlay, ABattleTheLevelRefusesIsNamedAndNotCountedAsAStalemate) {
+    test::TempFolder folder("quill_autoplay_refused");
+    std::filesystem::create_directories(folder.path + "/levels");
+    const std::string demo = std::string(QUILL_SOURCE_DIR) + "/demo/";
+    const std::string bytes = test::read_file_text(demo + "levels/alley/easy/alley.lvl");
+    LevelResource level;
+    std::string error;
+    ASSERT_TRUE(parse_level(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), level, error)) << error;
+    ASSERT_FALSE(level.objects.empty());
+    level.objects[0].value = 4000;
+    const std::vector<uint8_t> written = encode_level(level);
+    std::ofstream(folder.path + "/levels/badspawn.lvl", std::ios::binary)
+        .write(reinterpret_cast<const char*>(written.data()), std::streamsize(written.size()));
+    resource_layers().set_folders({folder.path + "/", demo});
+    options.battles_per_level = 2;
+    options.levels = {"badspawn", "rooftop"};
+    std::vector<std::string> problems;
+    const std::vector<LevelStatistics> levels = run_auto_play(options, problems);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("badspawn: The battle cannot start:"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("levels/badspawn.lvl: key \"spawn record 0\": id 4000 names no entry"), std::string::npos)
+        << problems[0];
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].battles, 0);
+    EXPECT_EQ(levels[0].stalemates, 0);
+    EXPECT_EQ(levels[0].refused, 2);
+    EXPECT_EQ(levels[1].battles, 2);
+    EXPECT_EQ(levels[1].refused, 0);
+    const std::string report = auto_play_report(levels);
+    EXPECT_NE(report.find("level badspawn: 0 battles, player side won 0, enemies won 0, stalemates 0, refused 2\n"),
+              std::string::npos) << report;
+    EXPECT_EQ(report.find("rooftop: 2 battles, player side won 2, enemies won 0, stalemates 0, refused"), std::string::npos);
 }
 
 // A played battle replaced by another (the console's "load", the reload keys) brings its team
