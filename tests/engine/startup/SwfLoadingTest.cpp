@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <string>
 #include <thread>
 
 #include "brennicswf/renderer/MovieClip.h"
@@ -38,6 +40,26 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kDemo = std::string(QUILL_SOURCE_DIR) + "/demo/";
+
+// A data folder of the demo's shaders and the given SWF files, under a name of the test's own.
+fs::path loading_folder(const std::string& tag, std::initializer_list<const char*> swfs) {
+    const fs::path root = fs::temp_directory_path() / ("quill_" + tag + "_" + std::to_string(::getpid()));
+    fs::create_directories(root / "swfs");
+    for (const char* f : swfs)
+        fs::copy_file(kDemo + "swfs/" + f, root / "swfs" / f, fs::copy_options::overwrite_existing);
+    fs::create_directories(root / "shaders");
+    for (const auto& e : fs::directory_iterator(kDemo + "shaders"))
+        fs::copy_file(e.path(), root / "shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
+    return root;
+}
+
+// The first 200 bytes of a real file: a header that promises more than there is.
+void write_truncated_extras(const fs::path& to) {
+    std::ifstream in(kDemo + "swfs/extras.swf", std::ios::binary);
+    std::string bytes(200, '\0');
+    in.read(bytes.data(), 200);
+    std::ofstream(to, std::ios::binary) << bytes;
+}
 
 class LoadingApp : public test::WindowApp {
 public:
@@ -321,20 +343,8 @@ TEST(SwfLoading, ShutdownReleasesTheFilesOfAnApplicationThatIsNeverDestroyed) {
 TEST(SwfLoading, ADamagedGameFileIsNamedAndOthersLoad) {
     if (!gl_available())
         GTEST_SKIP() << "needs a display";
-    const fs::path root = fs::temp_directory_path() / ("quill_swfload_" + std::to_string(::getpid()));
-    fs::create_directories(root / "swfs");
-    for (const char* f : {"loader.swf", "ui.swf", "extras.swf"})
-        fs::copy_file(kDemo + "swfs/" + f, root / "swfs" / f, fs::copy_options::overwrite_existing);
-    fs::create_directories(root / "shaders");
-    for (const auto& e : fs::directory_iterator(kDemo + "shaders"))
-        fs::copy_file(e.path(), root / "shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
-    {
-        // The first 200 bytes of a real file: a header that promises more than there is.
-        std::ifstream in(kDemo + "swfs/extras.swf", std::ios::binary);
-        std::string bytes(200, '\0');
-        in.read(bytes.data(), 200);
-        std::ofstream(root / "swfs" / "broken.swf", std::ios::binary) << bytes;
-    }
+    const fs::path root = loading_folder("swfload", {"loader.swf", "ui.swf", "extras.swf"});
+    write_truncated_extras(root / "swfs" / "broken.swf");
     // A bracket where a name stands (a mod's slip) was the ruk reader's fatal "is not a string",
     // naming neither the file nor the entry.
     std::ofstream(root / "swfs" / "swflist.ruk") << "game [ broken.swf ui.swf { } ui.swf ]\ngame extras.swf\n";
@@ -362,12 +372,7 @@ TEST(SwfLoading, ADamagedGameFileIsNamedAndOthersLoad) {
 TEST(SwfLoading, AListThatDoesNotParseShowsTheLoaderAndNamesTheFile) {
     if (!gl_available())
         GTEST_SKIP() << "needs a display";
-    const fs::path root = fs::temp_directory_path() / ("quill_swfbadlist_" + std::to_string(::getpid()));
-    fs::create_directories(root / "swfs");
-    fs::copy_file(kDemo + "swfs/loader.swf", root / "swfs" / "loader.swf", fs::copy_options::overwrite_existing);
-    fs::create_directories(root / "shaders");
-    for (const auto& e : fs::directory_iterator(kDemo + "shaders"))
-        fs::copy_file(e.path(), root / "shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
+    const fs::path root = loading_folder("swfbadlist", {"loader.swf"});
     std::ofstream(root / "swfs" / "swflist.ruk") << "loader other.swf\ngame [ ui.swf extras.swf\n";
     {
         LoadingApp app(root.string() + "/");
@@ -390,12 +395,7 @@ TEST(SwfLoadingDeathTest, AMissingGameFileStopsTheProgramWithItsPath) {
     if (!gl_available())
         GTEST_SKIP() << "needs a display";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const fs::path root = fs::temp_directory_path() / ("quill_swfmissing_" + std::to_string(::getpid()));
-    fs::create_directories(root / "swfs");
-    fs::copy_file(kDemo + "swfs/loader.swf", root / "swfs" / "loader.swf", fs::copy_options::overwrite_existing);
-    fs::create_directories(root / "shaders");
-    for (const auto& e : fs::directory_iterator(kDemo + "shaders"))
-        fs::copy_file(e.path(), root / "shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
+    const fs::path root = loading_folder("swfmissing", {"loader.swf"});
     std::ofstream(root / "swfs" / "swflist.ruk") << "game [ missing.swf ]\n";
     EXPECT_DEATH(
         {
@@ -413,19 +413,8 @@ TEST(SwfLoadingDeathTest, AClipOfADamagedGameFileStopsTheProgramNamingTheFile) {
     if (!gl_available())
         GTEST_SKIP() << "needs a display";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const fs::path root = fs::temp_directory_path() / ("quill_swfdamagedclip_" + std::to_string(::getpid()));
-    fs::create_directories(root / "swfs");
-    for (const char* f : {"loader.swf", "ui.swf"})
-        fs::copy_file(kDemo + "swfs/" + f, root / "swfs" / f, fs::copy_options::overwrite_existing);
-    fs::create_directories(root / "shaders");
-    for (const auto& e : fs::directory_iterator(kDemo + "shaders"))
-        fs::copy_file(e.path(), root / "shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
-    {
-        std::ifstream in(kDemo + "swfs/extras.swf", std::ios::binary);
-        std::string bytes(200, '\0');
-        in.read(bytes.data(), 200);
-        std::ofstream(root / "swfs" / "extras.swf", std::ios::binary) << bytes;
-    }
+    const fs::path root = loading_folder("swfdamagedclip", {"loader.swf", "ui.swf"});
+    write_truncated_extras(root / "swfs" / "extras.swf");
     std::ofstream(root / "swfs" / "swflist.ruk") << "game [ ui.swf extras.swf ]\n";
     EXPECT_DEATH(
         {

@@ -627,6 +627,15 @@ void click_for(ai::PlayerBrain& brain, Control& select) {
     for (double& v : select.previous) v = 0.0;
 }
 
+// The battle's interface attached to a battle: its action bar and the first cat of the party.
+std::pair<CombatMenu*, characters::Character*> attach_bar(DemoBattle& battle) {
+    attach_battle_interface(*battle.scene);
+    auto* menu = static_cast<CombatMenu*>(battle.scene->first_of_type(CombatMenu::kTypeId));
+    for (characters::Character* c : battle.characters())
+        if (Faction::AreAllied(1, c->faction)) return {menu, c};
+    return {menu, nullptr};
+}
+
 // The drawn meadow with the battle's interface, its action bar and the first cat of the party.
 struct MeadowWithBar {
     FakeInputDevices devices;
@@ -638,10 +647,7 @@ struct MeadowWithBar {
     characters::Character* cat = nullptr;
 
     MeadowWithBar() {
-        attach_battle_interface(*battle.scene);
-        menu = static_cast<CombatMenu*>(battle.scene->first_of_type(CombatMenu::kTypeId));
-        for (characters::Character* c : battle.characters())
-            if (cat == nullptr && Faction::AreAllied(1, c->faction)) cat = c;
+        std::tie(menu, cat) = attach_bar(battle);
     }
 };
 
@@ -790,10 +796,7 @@ struct MeadowWithColours {
     characters::Character* cat = nullptr;
 
     MeadowWithColours() {
-        attach_battle_interface(*battle.scene);
-        menu = static_cast<CombatMenu*>(battle.scene->first_of_type(CombatMenu::kTypeId));
-        for (characters::Character* c : battle.characters())
-            if (cat == nullptr && Faction::AreAllied(1, c->faction)) cat = c;
+        std::tie(menu, cat) = attach_bar(battle);
     }
 };
 
