@@ -641,10 +641,10 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
         if (q && q->mouse_override_active && q->virtual_mouse && walk) {
             // The cursor lands where the card will stand once the bar has slid in.
             Transform* row = menu_renderer ? menu_renderer->transform : nullptr;
-            const double kept = row ? row->position.y : 0.0;
+            const double kept_height = row ? row->position.y : 0.0;
             if (row) row->position.y = 0.0;
             q->virtual_mouse->SelectButton(walk);
-            if (row) row->position.y = kept;
+            if (row) row->position.y = kept_height;
         }
         focus_move_on_show = false;
     }

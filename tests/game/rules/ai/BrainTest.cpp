@@ -691,8 +691,9 @@ TEST(Brains, APresentedCastWorksItsCellsOutOnceWhileTheBoardStandsAndAgainWhenIt
                 break;
             }
             EXPECT_EQ(pieces(recorder.shown[0]), pieces(range_preview(burst))) << "step " << steps;
-            if (recorder.shown.size() > 1 && recorder.shown[1].outlines.size() == 1)
+            if (recorder.shown.size() > 1 && recorder.shown[1].outlines.size() == 1) {
                 EXPECT_EQ(pieces(recorder.shown[1]), pieces(area_preview(burst, {4, 2}, {1, 0}, 19))) << "step " << steps;
+            }
         } while (a.kind() == TurnActionKind::Undecided && steps < 100);
         EXPECT_EQ(a.kind(), TurnActionKind::UseAbility);
         return steps;

@@ -467,7 +467,9 @@ TEST_F(ProgressionSaveTest, TheOrganGrinderTakesTheRarestOfWhatHeLooksAtAsHisLev
             }
             first_taken.insert(p.organ_stolen_goods.front().name);
         }
-        if (!c.first.empty()) EXPECT_EQ(first_taken, c.first) << "level " << c.level;
+        if (!c.first.empty()) {
+            EXPECT_EQ(first_taken, c.first) << "level " << c.level;
+        }
     }
 }
 

@@ -116,7 +116,9 @@ TEST(LeechStatuses, LeechesOfAMinionGonePassToItsSummonerAndMerge) {
         w.b.round_end(w.c);
         EXPECT_EQ(w.a->health, 17);
         EXPECT_EQ(w.c->health, 3);
-        if (!dies) EXPECT_EQ(minion->health, 10) << "nothing fed the minion off the board";
+        if (!dies) {
+            EXPECT_EQ(minion->health, 10) << "nothing fed the minion off the board";
+        }
     }
 }
 

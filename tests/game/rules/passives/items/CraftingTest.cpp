@@ -242,15 +242,15 @@ TEST(Crafting, ACampaignsCraftDrawsThroughItsTrollEngine) {
         w.b.director->shared_scene->create_entity(), std::string(brennic::director::QuilDirector::kPlaceholderSave));
     ASSERT_NE(campaign, nullptr);
     ASSERT_NE(campaign->troll_engine, nullptr);
-    constexpr int kCrafts = 200;
+    constexpr int kCraftCount = 200;
     int missed = 0;
-    for (int i = 0; i < kCrafts; ++i) {
+    for (int i = 0; i < kCraftCount; ++i) {
         w.record.equipment[Equipment::kWeapon] = Equipment();
         w.b.apply("Craft", w.c, 1, "{ pool scrap }");
         missed += w.in(Equipment::kWeapon).empty() ? 1 : 0;
     }
     // One draw in thirty is the wrench: 100 draws miss it 3 % of the time, 32 a third.
-    EXPECT_LT(missed, kCrafts / 8);
+    EXPECT_LT(missed, kCraftCount / 8);
     EXPECT_GT(missed, 0) << "the last draw stands even when it does not fit";
     const std::vector<std::string>& rolled = campaign->troll_engine->rolled_items;
     EXPECT_NE(std::find(rolled.begin(), rolled.end(), "Wrench0"), rolled.end());

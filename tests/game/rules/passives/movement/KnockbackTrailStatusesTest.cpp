@@ -54,7 +54,9 @@ TEST(KnockbackTrailStatuses, ADragLastsThroughTheBounceThatEndsThePush) {
         Passive* bounce = y.b.attach("AsteroidKnockbackBounce", y.o);
         EXPECT_NE(bounce, nullptr);
         if (bounce) bounce->stacks = 2;
-        if (dragged) EXPECT_NE(y.b.apply("Drag", y.o, 2, "", y.p), nullptr);
+        if (dragged) {
+            EXPECT_NE(y.b.apply("Drag", y.o, 2, "", y.p), nullptr);
+        }
         y.b.frame();
         y.push(y.p, 1);
         EXPECT_EQ(y.o->position(), (iVec2D{7, 3})) << "bounced back two cells";

@@ -126,8 +126,12 @@ TEST(SpellDamagePassives, TheShownCharismaBonusUsesTheFinalCharisma) {
         Fight t;
         t.a->base_stats[Character::kCha] = 5;
         ASSERT_NE(t.give(t.a, "AddChaScalingSpellDamage 3"), nullptr) << k.what;
-        if (k.status) ASSERT_NE(t.give(t.a, k.status), nullptr) << k.what;
-        if (k.aura) ASSERT_NE(t.give(t.b, k.aura), nullptr) << k.what;
+        if (k.status) {
+            ASSERT_NE(t.give(t.a, k.status), nullptr) << k.what;
+        }
+        if (k.aura) {
+            ASSERT_NE(t.give(t.b, k.aura), nullptr) << k.what;
+        }
         t.a->recompute_stats(nullptr, true);
         ASSERT_EQ(t.a->stats[Character::kCha], 9) << k.what;
         EXPECT_EQ(t.a->bonus_spell_damage_display, 3) << k.what;
