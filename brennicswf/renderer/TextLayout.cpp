@@ -194,12 +194,10 @@ FontGlyph* TextBoxLayout::find_glyph(DefineFont* face, uint16_t code, int32_t st
 }
 
 void TextBoxLayout::prepare_glyphs(std::u16string_view codes) {
-    // The stroke the plain layout draws outlines with.
-    const int32_t stroke = static_cast<int32_t>(outline_width * 2560.0);
     for (const char16_t c : codes) {
         find_glyph(font, c);
         if (outline)
-            find_glyph(font, c, stroke);
+            find_glyph(font, c, outline_stroke());
     }
 }
 
@@ -407,7 +405,7 @@ void TextBoxLayout::build_meshes() {
     }
     const ColorTransform glyph_colour = colour_multipliers(color);
     const ColorTransform outline_colour = colour_fill(outline_color);
-    const int32_t stroke = static_cast<int32_t>(outline_width * 2560.0);
+    const int32_t stroke = outline_stroke();
     double pen_x = left, pen_y = top();
     const double u = fit_scale * font_size;
     double pd = 0.0, pl = 0.0;

@@ -216,6 +216,8 @@ public:
 
     // Glyph lookup with the fallback font and its missing-glyph mark; null when nothing has it.
     FontGlyph* find_glyph(DefineFont* face, uint16_t code, int32_t stroke = 0);
+    // The stroke, in glyph units, that the box's outlines are built with.
+    int32_t outline_stroke() const { return static_cast<int32_t>(outline_width * 2560.0); }
     // Builds now the glyphs (and, for an outlined box, their outlines) that these characters
     // would take in the box's own font, so that the text which first shows them does not build
     // them in the frame that sets it.
