@@ -40,8 +40,10 @@ namespace {
 // The standard materials are process-wide; a second set-up (a test's second window) keeps them.
 struct StandardMaterials {
     Material plain, gradient, full;
-    // The gradient program's premultiplying twin, for the loading frames only.
+    // The gradient program's premultiplying twin, for the loading frames only, and whether the
+    // data folder was asked for its file (once a window: the loading frames ask each frame).
     Material premultiplied;
+    bool premultiplied_looked_for = false;
 };
 StandardMaterials& standard_materials() {
     static StandardMaterials materials;
@@ -303,6 +305,9 @@ Material* ApplicationBase::loading_premultiplied_program() {
     if (!material.shader) {
         // A data folder without the file draws its loader with the gradient program alone.
         static constexpr const char* kFile = "default_gradient_premultiplied.shader";
+        if (standard_materials().premultiplied_looked_for)
+            return nullptr;
+        standard_materials().premultiplied_looked_for = true;
         if (!resource_file_exists(std::string("shaders/") + kFile))
             return nullptr;
         material.set_shader(get_shader(kFile));
@@ -327,6 +332,7 @@ void ApplicationBase::release_graphics() {
     for (Material* m : {&standard_materials().plain, &standard_materials().gradient, &standard_materials().full,
                         &standard_materials().premultiplied})
         m->set_shader(nullptr);
+    standard_materials().premultiplied_looked_for = false;
     shader_cache.clear();
     bound_material = nullptr;
     bound_program_shader = nullptr;
