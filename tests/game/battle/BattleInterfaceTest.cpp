@@ -637,18 +637,25 @@ std::pair<CombatMenu*, characters::Character*> attach_bar(DemoBattle& battle) {
 }
 
 // The drawn meadow with the battle's interface, its action bar and the first cat of the party.
-struct MeadowWithBar {
+template <class ArtShell>
+struct MeadowWithBarOf {
     FakeInputDevices devices;
     ScopedWidgetServices services;
-    art_shell::SymbolShell shell{drawn_meadow_art};
+    ArtShell shell;
     characters::AnimatorCharacterView view;
     DemoBattle battle{drawn_meadow_options(shell, view)};
     CombatMenu* menu = nullptr;
     characters::Character* cat = nullptr;
 
-    MeadowWithBar() {
+    // The shell is made in place from `art`: the battle keeps its address.
+    template <class... Art>
+    explicit MeadowWithBarOf(Art&&... art) : shell(std::forward<Art>(art)...) {
         std::tie(menu, cat) = attach_bar(battle);
     }
+};
+
+struct MeadowWithBar : MeadowWithBarOf<art_shell::SymbolShell> {
+    MeadowWithBar() : MeadowWithBarOf(drawn_meadow_art) {}
 };
 
 // A cat of the meadow played with the mouse walks and then strikes; its bar comes back for the
@@ -786,18 +793,10 @@ TEST(CombatMenuLayout, TheBoardUnderTheCardsStaysWhileTheCardsSlide) {
 }
 
 // The drawn meadow with the demo's shaders as materials, so that the classes have colours.
-struct MeadowWithColours {
-    FakeInputDevices devices;
-    ScopedWidgetServices services;
-    art_shell::DemoArtShell shell{{"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, true};
-    characters::AnimatorCharacterView view;
-    DemoBattle battle{drawn_meadow_options(shell, view)};
-    CombatMenu* menu = nullptr;
-    characters::Character* cat = nullptr;
-
-    MeadowWithColours() {
-        std::tie(menu, cat) = attach_bar(battle);
-    }
+struct MeadowWithColours : MeadowWithBarOf<art_shell::DemoArtShell> {
+    MeadowWithColours()
+        : MeadowWithBarOf(std::vector<std::string>{"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"},
+                          true) {}
 };
 
 Material* g_plain = nullptr;

@@ -126,6 +126,13 @@ struct StandardMaterialSet {
     Material plain, gradient, full, custom;
 };
 
+// A program whose build failed: a standard material with it stands in for no other.
+auto failed_shader() {
+    auto shader = test::headless_shader({}, 78);
+    shader->compiled = false;
+    return shader;
+}
+
 TEST(DrawCommandList, StandardMaterialsMergeUpwardsAndOthersStartAGroup) {
     HeadlessRenderer renderer;
     auto shader = test::headless_shader({});
@@ -183,8 +190,7 @@ TEST(DrawCommandList, StandardMaterialsMergeUpwardsAndOthersStartAGroup) {
 TEST(DrawCommandList, StandardAsFullRecordsEveryStandardDrawWithTheFullMaterial) {
     HeadlessRenderer renderer;
     auto shader = test::headless_shader({});
-    auto broken = test::headless_shader({}, 78);
-    broken->compiled = false;
+    auto broken = failed_shader();
     StandardMaterialSet materials(shader.get());
     auto& [plain, gradient, full, custom] = materials;
     DrawCommandList& list = draw_list();
@@ -234,8 +240,7 @@ TEST(DrawCommandList, StandardAsFullRecordsEveryStandardDrawWithTheFullMaterial)
 TEST(DrawCommandList, StandardAsGradientRecordsOnlyTheDrawsBelowIt) {
     HeadlessRenderer renderer;
     auto shader = test::headless_shader({});
-    auto broken = test::headless_shader({}, 78);
-    broken->compiled = false;
+    auto broken = failed_shader();
     StandardMaterialSet materials(shader.get());
     auto& [plain, gradient, full, custom] = materials;
     DrawCommandList& list = draw_list();
@@ -273,8 +278,7 @@ TEST(DrawCommandList, StandardAsGradientRecordsOnlyTheDrawsBelowIt) {
 TEST(DrawCommandList, PremultipliedAsRecordsTheStandardDrawsUnderTheFramesBlendPremultiplied) {
     HeadlessRenderer renderer;
     auto shader = test::headless_shader({});
-    auto broken = test::headless_shader({}, 78);
-    broken->compiled = false;
+    auto broken = failed_shader();
     StandardMaterialSet materials(shader.get());
     auto& [plain, gradient, full, custom] = materials;
     Material premultiplied(shader.get());
